@@ -1,0 +1,20 @@
+// Loads the GtkBuilder files of res/ui with their texts from the string table.
+#pragma once
+
+#include <gtkmm/builder.h>
+
+#include <string>
+
+namespace RUiBuilder {
+
+// The 9 pt dialog font makes one dialog unit 1.5 pixels both ways.
+constexpr int DialogUnits(int du) { return du * 3 / 2; }
+
+// The builder text of resource "ui/<file>" with "@NAME@" replaced by the text of the string
+// table entry NAME and "@_NAME@" by its GTK mnemonic form, both XML-escaped.
+std::string Expand(const std::string& file);
+
+// A builder made from Expand(file); an empty pointer when the file is missing or invalid.
+Glib::RefPtr<Gtk::Builder> Load(const std::string& file);
+
+}  // namespace RUiBuilder

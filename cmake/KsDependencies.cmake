@@ -1,0 +1,8 @@
+# System libraries, all from Debian packages (tools/setup-debian.sh installs them).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GLIBMM REQUIRED IMPORTED_TARGET glibmm-2.4 giomm-2.4)
+pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
+find_program(GLIB_COMPILE_RESOURCES glib-compile-resources REQUIRED)
