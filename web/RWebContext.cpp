@@ -1,0 +1,51 @@
+#include "RWebContext.h"
+
+#include <glib.h>
+
+#include <memory>
+
+#include "RStrings.h"
+
+namespace {
+
+WebKitWebContext* g_context = nullptr;
+
+std::string Under(const char* base) {
+    std::unique_ptr<gchar, decltype(&g_free)> path(
+        g_build_filename(base, RStrings::Get(AFX_IDS_APP_TITLE).c_str(), nullptr), &g_free);
+    return path.get();
+}
+
+}  // namespace
+
+std::string RWebContext::DataDirectory() { return Under(g_get_user_data_dir()); }
+
+std::string RWebContext::CacheDirectory() { return Under(g_get_user_cache_dir()); }
+
+bool RWebContext::Create() {
+    if (g_context) return true;
+    const std::string data = DataDirectory();
+    const std::string cache = CacheDirectory();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    g_context = webkit_web_context_new_with_website_data_manager(manager);
+    // Logins survive a restart: cookies go to a database in the data folder, not to memory.
+    g_mkdir_with_parents(data.c_str(), 0700);
+    std::unique_ptr<gchar, decltype(&g_free)> cookies(
+        g_build_filename(data.c_str(), "cookies.sqlite", nullptr), &g_free);
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 cookies.get(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
+                                            WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+    g_object_unref(manager);
+    return g_context != nullptr;
+}
+
+void RWebContext::Release() {
+    if (!g_context) return;
+    g_object_unref(g_context);
+    g_context = nullptr;
+}
+
+WebKitWebContext* RWebContext::Get() { return g_context; }
