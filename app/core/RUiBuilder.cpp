@@ -1,6 +1,7 @@
 #include "RUiBuilder.h"
 
 #include <glib.h>
+#include <gtkmm/window.h>
 
 #include "RResources.h"
 #include "RStrings.h"
