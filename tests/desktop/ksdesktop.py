@@ -163,6 +163,21 @@ class Desktop:
                         str(pid)], check=False).stdout
         return json.loads(out) if out.strip() else None
 
+    def client_rect(self, wid):
+        """(x, y, width, height) of a window's client area on the screen (xwininfo)."""
+        out = self.run(["xwininfo", "-id", str(wid)]).stdout
+        vals = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            vals[key] = value.strip()
+        return (int(vals["Absolute upper-left X"]), int(vals["Absolute upper-left Y"]),
+                int(vals["Width"]), int(vals["Height"]))
+
+    def close_window(self, wid):
+        """Asks the window manager to close wid (_NET_CLOSE_WINDOW), as a task bar does."""
+        self.run(["/usr/bin/python3", os.path.join(SOURCE_DIR, "tests", "desktop", "xclient.py"),
+                  "close", str(wid)])
+
     def pointer(self):
         out = self.xdotool("getmouselocation", "--shell")
         vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
