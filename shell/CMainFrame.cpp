@@ -3,6 +3,7 @@
 
 #include "CKSDoc.h"
 #include "CKSView.h"
+#include "CTrayBinding.h"
 #include "RCommandIds.h"
 #include "RMenuResource.h"
 #include "RMessageQueue.h"
@@ -157,9 +158,7 @@ void CMainFrame::HookTray() {
     m_pTray = std::make_unique<RTrayIcon>(RStrings::Get(IDS_TRAY_TIP), m_hIconMain ? m_hIconMain->gobj() : nullptr,
                                           *m_pTrayShell);
     m_pTrayShell->Attach(m_pTray.get());
-    m_pTray->Click.Subscribe(this, &CMainFrame::PostTrayMenu);
-    m_pTray->LButtonDblClk.Subscribe(this, &CMainFrame::PostTrayOpen);
-    m_pTray->RButtonUp.Subscribe(this, &CMainFrame::PostTrayMenu);
+    CTrayBinding<CMainFrame>::Hook(*m_pTray, this);
     GdkPixbuf* icons[] = {m_hIconMain ? m_hIconMain->gobj() : nullptr,
                           m_hIconBlank ? m_hIconBlank->gobj() : nullptr};
     m_pTray->SetIcons(icons, 2);
@@ -167,9 +166,7 @@ void CMainFrame::HookTray() {
 
 void CMainFrame::UnhookTray() {
     if (!m_pTray) return;
-    m_pTray->Click.Unsubscribe(this, &CMainFrame::PostTrayMenu);
-    m_pTray->LButtonDblClk.Unsubscribe(this, &CMainFrame::PostTrayOpen);
-    m_pTray->RButtonUp.Unsubscribe(this, &CMainFrame::PostTrayMenu);
+    CTrayBinding<CMainFrame>::Unhook(*m_pTray, this);
     m_pTray->Show(false);
     m_pTray.reset();
     m_pTrayShell.reset();

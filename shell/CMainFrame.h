@@ -75,6 +75,8 @@ private:
     void OnDestroy();
     void HookTray();
     void UnhookTray();
+    template <class>
+    friend struct CTrayBinding;
     void PostTrayOpen();
     void PostTrayMenu();
     void OnTrayOpen();
