@@ -3,6 +3,9 @@
 
 #include "CKSDoc.h"
 #include "CKSView.h"
+#include "CServerDlg.h"
+#include "RProfileKeys.h"
+#include "RProfileStore.h"
 #include "CTrayBinding.h"
 #include "RCommandIds.h"
 #include "RMenuResource.h"
@@ -223,6 +226,9 @@ void CMainFrame::OnCommand(int command) {
         case ID_VIEW_REFRESH:
             if (m_pView) m_pView->OnViewRefresh();
             break;
+        case ID_SERVER_SETTINGS:
+            OnServerSettings();
+            break;
         case ID_TRAY_OPEN:
             OnTrayOpen();
             break;
@@ -233,6 +239,15 @@ void CMainFrame::OnCommand(int command) {
             if (m_appCommand) m_appCommand(command);
             break;
     }
+}
+
+void CMainFrame::OnServerSettings() {
+    CServerDlg dlg(this);
+    dlg.m_strServer = m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
+                                                 RProfileKeys::kDefaultServerHost);
+    if (dlg.DoModal() != CServerDlg::IDOK) return;
+    m_profile.WriteProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr, dlg.m_strServer);
+    if (dlg.m_bReconnect) m_doc.UpdateAllViews(nullptr, HINT_HOME);
 }
 
 void CMainFrame::OnAppQuit() { m_doc.UpdateAllViews(nullptr, HINT_EXIT); }

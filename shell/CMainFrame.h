@@ -82,6 +82,7 @@ private:
     void OnTrayOpen();
     void OnTrayMenu();
     void OnAppQuit();
+    void OnServerSettings();
     void ShowPrompt(RStringId prompt);
     void ShowIdle();
     void UpdateIndicators();
