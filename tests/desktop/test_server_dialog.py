@@ -53,8 +53,7 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("key", "Return")
         wait_until(lambda: self.window_named(client, "服务器设置") is None, 5, what="dialog closed")
         self.assertEqual(" %s/%s " % (self.server.hostport, other), self.read_profile()["server_addr"])
-        # Written with the blanks, the address fails as typed; the page at the trimmed address is
-        # not what loads. Store a plain one and check the reload with the box ticked.
+        # The box is ticked again; OK with a plain address loads it at once.
         dialog, did = self.open_dialog(client, wid)
         self.assertTrue(self.fields(dialog)[1])
         self.desk.xdotool("key", "ctrl+a")
@@ -72,9 +71,6 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("key", "Tab")  # to the check box
         self.desk.xdotool("key", "space")
         wait_until(lambda: not self.fields(self.open_state(client))[1], 5, what="box cleared")
-        self.desk.xdotool("key", "alt+F4") if False else None
-        # OK by its button.
-        tree = self.desk.a11y(client.proc.pid)
         self.press(client, "确定")
         wait_until(lambda: self.window_named(client, "服务器设置") is None, 5, what="dialog closed")
         self.assertEqual("", self.read_profile()["server_addr"])
