@@ -229,6 +229,12 @@ void CMainFrame::OnCommand(int command) {
         case ID_SERVER_SETTINGS:
             OnServerSettings();
             break;
+        case ID_SCREEN_CAPTURE:
+            OnScreenCapture();
+            break;
+        case ID_CAPTURE_SETTINGS:
+            OnCaptureSettings();
+            break;
         case ID_TRAY_OPEN:
             OnTrayOpen();
             break;

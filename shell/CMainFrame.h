@@ -83,6 +83,8 @@ private:
     void OnTrayMenu();
     void OnAppQuit();
     void OnServerSettings();
+    void OnScreenCapture();
+    void OnCaptureSettings();
     void ShowPrompt(RStringId prompt);
     void ShowIdle();
     void UpdateIndicators();

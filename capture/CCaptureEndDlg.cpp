@@ -1,0 +1,95 @@
+#include "CCaptureEndDlg.h"
+
+#include <glibmm/miscutils.h>
+#include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/filechoosernative.h>
+#include <gtkmm/messagedialog.h>
+#include <gtkmm/textview.h>
+
+#include <memory>
+
+#include "CCaptureSaveAs.h"
+#include "RProfileKeys.h"
+#include "RProfileStore.h"
+#include "RStrings.h"
+#include "RUiBuilder.h"
+
+CCaptureEndDlg::CCaptureEndDlg(Gtk::Window* parent, const RProfileStore& profile)
+    : m_pParent(parent), m_profile(profile) {}
+
+int CCaptureEndDlg::DoModal() {
+    Glib::RefPtr<Gtk::Builder> builder = RUiBuilder::Load("CCaptureEndDlg.ui");
+    if (!builder) return IDCANCEL;
+    Gtk::Dialog* raw = nullptr;
+    Gtk::Button* close = nullptr;
+    Gtk::Button* saveAs = nullptr;
+    Gtk::CheckButton* noMorePrompt = nullptr;
+    Gtk::TextView* text = nullptr;
+    builder->get_widget("dialog", raw);
+    std::unique_ptr<Gtk::Dialog> dialog(raw);  // a top-level of the builder: ours to delete
+    builder->get_widget("IDOK", close);
+    builder->get_widget("IDC_SAVE_AS", saveAs);
+    builder->get_widget("IDC_NO_MORE_PROMPT", noMorePrompt);
+    builder->get_widget("IDC_NOTICE_TEXT", text);
+    if (!dialog || !close || !saveAs || !noMorePrompt || !text) return IDCANCEL;
+
+    text->get_buffer()->set_text(m_strText);
+    noMorePrompt->set_active(m_bNoMorePrompt);
+    close->signal_clicked().connect([&dialog] { dialog->response(IDOK); });
+    saveAs->signal_clicked().connect([this] { OnSaveAs(); });
+    if (m_mapped) {
+        dialog->signal_map_event().connect([this, &dialog](GdkEventAny*) {
+            m_mapped(*dialog);
+            return false;
+        });
+    }
+
+    if (m_pParent) dialog->set_transient_for(*m_pParent);
+    dialog->set_position(m_pParent ? Gtk::WIN_POS_CENTER_ON_PARENT : Gtk::WIN_POS_CENTER);
+    RUiBuilder::SetModalFrame(*dialog);
+    close->grab_focus();
+    m_pDialog = dialog.get();
+    const int result = dialog->run();
+    m_pDialog = nullptr;
+    if (result == IDOK) m_bNoMorePrompt = noMorePrompt->get_active();
+    dialog->hide();
+    return result == IDOK ? IDOK : IDCANCEL;
+}
+
+std::string CCaptureEndDlg::AskSavePath() {
+    Glib::RefPtr<Gtk::FileChooserNative> chooser = Gtk::FileChooserNative::create(
+        RStrings::Get(IDS_CAPTURE_SAVE_AS), *m_pDialog, Gtk::FILE_CHOOSER_ACTION_SAVE);
+    Glib::RefPtr<Gtk::FileFilter> filter = Gtk::FileFilter::create();
+    filter->set_name(RStrings::Get(IDS_CAPTURE_SAVE_FILTER));
+    filter->add_pattern(RStrings::Get(IDS_CAPTURE_SAVE_FILTER));
+    chooser->add_filter(filter);
+    chooser->set_do_overwrite_confirmation(true);
+    chooser->set_modal(true);
+    for (;;) {
+        if (chooser->run() != Gtk::RESPONSE_ACCEPT) return "";
+        const std::string chosen = chooser->get_filename();
+        if (chosen.empty()) return "";
+        const std::string path = CCaptureSaveAs::WithDefaultExtension(chosen);
+        // A name completed with the default extension may name an existing file, which the
+        // dialog has not asked about: show the completed name again, so that it asks.
+        if (path == chosen || !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return path;
+        chooser->set_current_name(Glib::path_get_basename(path));
+    }
+}
+
+void CCaptureEndDlg::OnSaveAs() {
+    if (!m_pDialog) return;
+    const std::string target = AskSavePath();
+    if (target.empty()) return;
+    const std::string source = m_profile.GetProfileString(
+        RProfileKeys::kSection, RProfileKeys::kCaptureFilePath, RProfileKeys::DefaultCaptureFilePath());
+    ShowMessage(RStrings::Get(CCaptureSaveAs::Copy(source, target) ? IDS_CAPTURE_SAVED : IDS_CAPTURE_SAVE_FAILED));
+}
+
+void CCaptureEndDlg::ShowMessage(const std::string& text) {
+    Gtk::MessageDialog box(*m_pDialog, text, false, Gtk::MESSAGE_OTHER, Gtk::BUTTONS_OK, true);
+    box.set_title(RStrings::Get(AFX_IDS_APP_TITLE));
+    box.run();
+    box.hide();
+}

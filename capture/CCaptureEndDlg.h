@@ -1,0 +1,52 @@
+// The capture notice (dialog 11010, "屏幕截图"): where the picture went, "以后不再提示",
+// "将截图另存为..." and "关闭".
+//
+// The caller sets m_strText before DoModal and reads m_bNoMorePrompt after it. The box's state
+// reaches m_bNoMorePrompt only when the dialog is closed with "关闭"; closed by Esc or the close
+// box, the member keeps the value it had before DoModal. The text is shown read-only, "\r\n" as
+// a line break.
+#pragma once
+
+#include <gtkmm/dialog.h>
+
+#include <functional>
+#include <string>
+
+class RProfileStore;
+
+class CCaptureEndDlg {
+public:
+    enum { IDOK = 1, IDCANCEL = 2 };
+
+    // parent may be null: the dialog then belongs to no window. "将截图另存为..." copies the file
+    // that "capture_filepath" of profile names when it is clicked; profile must outlive the
+    // dialog.
+    CCaptureEndDlg(Gtk::Window* parent, const RProfileStore& profile);
+    CCaptureEndDlg(const CCaptureEndDlg&) = delete;
+    CCaptureEndDlg& operator=(const CCaptureEndDlg&) = delete;
+
+    // IDOK when closed with "关闭", IDCANCEL otherwise.
+    int DoModal();
+
+    // Click handler of "将截图另存为...": asks for a file name with the standard save dialog
+    // ("*.jpg" filter, "jpg" added to a name without extension, confirmation before replacing a
+    // file) and copies the capture file there, reporting the outcome in a message box. The
+    // notice stays open.
+    void OnSaveAs();
+
+    // Called with the dialog's window once it is on the screen (for measurements).
+    void SetMappedCallback(std::function<void(Gtk::Dialog&)> callback) { m_mapped = std::move(callback); }
+
+    std::string m_strText;
+    bool m_bNoMorePrompt = false;
+
+private:
+    // The file name chosen in the save dialog, or "" when the user cancelled.
+    std::string AskSavePath();
+    void ShowMessage(const std::string& text);
+
+    Gtk::Window* m_pParent;
+    const RProfileStore& m_profile;
+    Gtk::Dialog* m_pDialog = nullptr;
+    std::function<void(Gtk::Dialog&)> m_mapped;
+};

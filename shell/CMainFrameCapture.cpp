@@ -1,0 +1,33 @@
+// The main frame's capture commands: Tools > 屏幕截图 (also from the tray menu) and
+// Tools > 屏幕截图设置.
+#include "CCaptureCommand.h"
+#include "CCaptureDlg.h"
+#include "CCaptureOutput.h"
+#include "CCaptureSetDlg.h"
+#include "CMainFrame.h"
+#include "RProfileKeys.h"
+#include "RProfileStore.h"
+
+void CMainFrame::OnScreenCapture() {
+    // The screen is frozen now, as it is, this window included.
+    ks::CCaptureDlg dlg;
+    if (dlg.DoModal() != ks::IDOK) return;
+    ks::RRect rect;
+    dlg.GetResultRect(&rect);
+    CCaptureOutput output(m_profile);
+    CCaptureCommand command(m_profile, output);
+    command.Deliver(dlg.GetSnapshotDC(), rect);
+}
+
+void CMainFrame::OnCaptureSettings() {
+    using namespace RProfileKeys;
+    CCaptureSetDlg dlg(nullptr);
+    dlg.m_strFilePath = m_profile.GetProfileString(kSection, kCaptureFilePath, DefaultCaptureFilePath());
+    dlg.m_bToClipboard = m_profile.GetProfileInt(kSection, kCaptureToClipboard, kDefaultCaptureToClipboard) != 0;
+    dlg.m_bEndNotify = m_profile.GetProfileInt(kSection, kCaptureEndNotify, kDefaultCaptureEndNotify) != 0;
+    // "capture_to_file" is neither shown nor stored here: its box always shows ticked.
+    if (dlg.DoModal() != CCaptureSetDlg::IDOK) return;
+    m_profile.WriteProfileString(kSection, kCaptureFilePath, dlg.m_strFilePath);
+    m_profile.WriteProfileInt(kSection, kCaptureToClipboard, dlg.m_bToClipboard ? 1 : 0);
+    m_profile.WriteProfileInt(kSection, kCaptureEndNotify, dlg.m_bEndNotify ? 1 : 0);
+}
