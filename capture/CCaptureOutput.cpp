@@ -3,12 +3,13 @@
 #include "CCaptureEndDlg.h"
 #include "RClipboard.h"
 
-CCaptureOutput::CCaptureOutput(const RProfileStore& profile) : m_profile(profile) {}
+CCaptureOutput::CCaptureOutput(Gtk::Window* owner, const RProfileStore& profile)
+    : m_pOwner(owner), m_profile(profile) {}
 
 bool CCaptureOutput::PutOnClipboard(cairo_surface_t* picture) { return RClipboard::SetImage(picture); }
 
 bool CCaptureOutput::ShowNotice(const std::string& text) {
-    CCaptureEndDlg dlg(nullptr, m_profile);
+    CCaptureEndDlg dlg(m_pOwner, m_profile);
     dlg.m_strText = text;
     if (m_noticeMapped) dlg.SetMappedCallback(m_noticeMapped);
     dlg.DoModal();  // the result does not matter, only the box

@@ -12,18 +12,19 @@ class RProfileStore;
 
 class CCaptureOutput : public ICaptureOutput {
 public:
-    // The notice reads "capture_filepath" of profile for its save-as button; profile must
-    // outlive this object.
-    explicit CCaptureOutput(const RProfileStore& profile);
+    // The notice belongs to owner (none when null) and reads "capture_filepath" of profile for
+    // its save-as button; owner and profile must outlive this object.
+    CCaptureOutput(Gtk::Window* owner, const RProfileStore& profile);
 
     bool PutOnClipboard(cairo_surface_t* picture) override;
-    // Runs CCaptureEndDlg without a parent, with text as m_strText.
+    // Runs CCaptureEndDlg with text as m_strText.
     bool ShowNotice(const std::string& text) override;
 
     // Called with the notice's window once it is on the screen (for measurements).
     void SetNoticeMappedCallback(std::function<void(Gtk::Dialog&)> callback) { m_noticeMapped = std::move(callback); }
 
 private:
+    Gtk::Window* m_pOwner;
     const RProfileStore& m_profile;
     std::function<void(Gtk::Dialog&)> m_noticeMapped;
 };

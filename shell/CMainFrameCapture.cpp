@@ -14,14 +14,16 @@ void CMainFrame::OnScreenCapture() {
     if (dlg.DoModal() != ks::IDOK) return;
     ks::RRect rect;
     dlg.GetResultRect(&rect);
-    CCaptureOutput output(m_profile);
+    // The notice belongs to the main window, as a dialog without a parent of its own does, but
+    // to no window while the main window is in the tray.
+    CCaptureOutput output(m_bIconic ? nullptr : this, m_profile);
     CCaptureCommand command(m_profile, output);
     command.Deliver(dlg.GetSnapshotDC(), rect);
 }
 
 void CMainFrame::OnCaptureSettings() {
     using namespace RProfileKeys;
-    CCaptureSetDlg dlg(nullptr);
+    CCaptureSetDlg dlg(this);  // the main window owns a dialog without a parent of its own
     dlg.m_strFilePath = m_profile.GetProfileString(kSection, kCaptureFilePath, DefaultCaptureFilePath());
     dlg.m_bToClipboard = m_profile.GetProfileInt(kSection, kCaptureToClipboard, kDefaultCaptureToClipboard) != 0;
     dlg.m_bEndNotify = m_profile.GetProfileInt(kSection, kCaptureEndNotify, kDefaultCaptureEndNotify) != 0;

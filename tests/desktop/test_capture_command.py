@@ -1,0 +1,356 @@
+"""The screen capture end to end in the real client: Tools > 屏幕截图 by keyboard and the tray
+menu's 屏幕截图 by the pointer, a rectangle dragged and double-clicked on the frozen screen, the
+JPEG file (read by djpeg) and the clipboard (read by xclip as another program) against the
+screen, the notice and "capture_end_notify", save as, and Tools > 屏幕截图设置."""
+import functools
+import io
+import os
+import subprocess
+import time
+
+from PIL import Image, ImageChops, ImageFilter
+
+import ksdesktop
+from ksdesktop import a11y_find, wait_until
+
+PAGE = "pages/capture/blocks.html"
+HEAD = "您的屏幕截图：\r\n\r\n"
+FILE_PIECE = "已保存在文件[ %s ]中，您可以将此图片作为附件发送给其他用户；\r\n\r\n"
+CLIP_PIECE = "已保存在剪贴板上，您可以将其粘贴到其他软件中；"
+NOTICE = "屏幕截图"
+SETTINGS = "屏幕截图设置"
+SAVED = "截图已成功保存！"
+SAVE_FAILED = "截图保存时发生错误。"
+TRAY_TIP = "Kesa Messenger"
+# Template places of the notice's controls, in pixels (1.5 px a dialog unit).
+NOTICE_CHECK = (10 + 20, 147 + 7)
+NOTICE_SAVE_AS = (150 + 51, 142 + 10)
+# Template places of the settings dialog's controls.
+SETTINGS_OK = (166 + 37, 112 + 10)
+SETTINGS_CANCEL = (244 + 37, 112 + 10)
+SETTINGS_CLIPBOARD = (10 + 8, 69 + 7)
+SETTINGS_NOTIFY = (10 + 8, 91 + 7)
+
+
+class CaptureCommandTest(ksdesktop.DesktopTestCase):
+    # --- the client -------------------------------------------------------------------------
+    def start(self, **settings):
+        self.shot = os.path.join(self.tmp, "shot.jpg")
+        values = {"server_addr": self.server.hostport + "/" + PAGE, "capture_filepath": self.shot}
+        values.update(settings)
+        self.write_profile(values)
+        client = self.start_client()
+        wid = client.wait_window()
+        wait_until(lambda: "MAXIMIZED_VERT" in self.desk.xprop("-id", wid, "_NET_WM_STATE"), 10,
+                   what="maximised")
+        wait_until(lambda: self.server.count("/" + PAGE) >= 1, 15, what="blocks page requested")
+        # The blocks are painted once the middle of the screen shows one of them.
+        wait_until(lambda: self.desk.pixel(self.desk.width // 2, self.desk.height // 2) != (255, 255, 255),
+                   15, what="blocks page painted")
+        time.sleep(0.5)
+        self.client = client
+        return client, wid
+
+    def window_named(self, name):
+        for w in self.client.windows():
+            if '_NET_WM_NAME(UTF8_STRING) = "%s"' % name in self.desk.xprop("-id", w, "_NET_WM_NAME"):
+                return w
+        return None
+
+    def dialog(self, name):
+        """The showing dialog called name in the accessibility tree, or None."""
+        tree = self.desk.a11y(self.client.proc.pid)
+        found = [d for d in a11y_find(tree, role="dialog", name=name) if "showing" in d["states"]]
+        return found[0] if found else None
+
+    def click_in(self, name, at):
+        x, y, _, _ = self.desk.client_rect(self.window_named(name))
+        self.desk.xdotool("mousemove", x + at[0], y + at[1], "click", 1)
+        time.sleep(0.2)
+
+    def capture_from_tools_menu(self, wid):
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.desk.xdotool("key", "alt+t")
+        time.sleep(0.2)
+        # 屏幕截图(C) is the first item. Its key C is also that of 屏幕截图设置(C), so the key only
+        # highlights one of them, depending on the last choice; Home always goes to the first.
+        self.desk.xdotool("key", "Home")
+        time.sleep(0.1)
+        self.desk.xdotool("key", "Return")
+
+    def capture_from_tray_menu(self, wid):
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.desk.xdotool("key", "alt+F4")  # to the tray
+        icon = wait_until(self.tray_icon, 5, what="tray icon")
+        self.desk.xdotool("mousemove", icon[0], icon[1], "click", 1)
+        menu = wait_until(lambda: self.desk.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                                 str(self.client.proc.pid), "--name", ""],
+                                                check=False).stdout.split() and self.tray_menu_item(), 5,
+                          what="tray menu")
+        # Down the menu with the pointer until the capture item is the highlighted one, then click.
+        mx, my, mw, mh = menu
+        for y in range(my + 3, my + mh, 4):
+            self.desk.xdotool("mousemove", mx + mw // 2, y)
+            if self.tray_item_selected("屏幕截图(C)"):
+                self.desk.xdotool("click", 1)
+                return
+        self.fail("no capture item under the pointer in the tray menu")
+
+    def tray_icon(self):
+        for w in self.client.windows():
+            if '"%s"' % TRAY_TIP in self.desk.xprop("-id", w, "_NET_WM_NAME"):
+                vals = dict(l.split("=") for l in self.desk.xdotool("getwindowgeometry", "--shell", w).split())
+                return int(vals["X"]) + int(vals["WIDTH"]) // 2, int(vals["Y"]) + int(vals["HEIGHT"]) // 2
+        return None
+
+    def tray_menu_item(self):
+        """(x, y, width, height) of the tray menu's window once it shows, else None."""
+        tree = self.desk.a11y(self.client.proc.pid)
+        if not [m for m in a11y_find(tree, role="menu") if "showing" in m["states"] and
+                "屏幕截图(C)" in [c["name"] for c in m["children"]]]:
+            return None
+        for w in self.client.windows():
+            if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in self.desk.xprop("-id", w, "_NET_WM_WINDOW_TYPE"):
+                return self.desk.client_rect(w)
+        return None
+
+    def tray_item_selected(self, name):
+        time.sleep(0.05)
+        tree = self.desk.a11y(self.client.proc.pid)
+        return any("selected" in i["states"] for i in a11y_find(tree, role="menu item", name=name))
+
+    # --- the overlay ------------------------------------------------------------------------
+    def wait_overlay(self):
+        wait_until(lambda: self.desk.run(["xdotool", "search", "--onlyvisible", "--name", "^CCaptureDlg$"],
+                                         check=False).stdout.strip(), 10, what="capture overlay")
+        time.sleep(1.0)  # the panel has slid in
+
+    def select(self, rect):
+        """Drags rect (left, top, right, bottom) and double-clicks inside it; returns the frozen
+        screen as the overlay showed it before the drag."""
+        frozen = Image.open(self.desk.screenshot(os.path.join(self.tmp, "frozen.png"))).convert("RGB")
+        x0, y0, x1, y1 = rect
+        self.desk.xdotool("mousemove", x0, y0)
+        time.sleep(0.08)
+        self.desk.xdotool("mousedown", 1)
+        time.sleep(0.08)
+        for i in (1, 2, 3):
+            self.desk.xdotool("mousemove", x0 + (x1 - x0) * i // 3, y0 + (y1 - y0) * i // 3)
+            time.sleep(0.08)
+        self.desk.xdotool("mouseup", 1)
+        time.sleep(0.2)
+        self.desk.xdotool("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
+        time.sleep(0.08)
+        self.desk.xdotool("click", "--repeat", 2, "--delay", 60, 1)
+        return frozen.crop(rect)
+
+    def rect(self):
+        """A selection in the middle of the screen, clear of the panel, the menus and the tray."""
+        w, h = self.desk.width, self.desk.height
+        return (w // 2 - 170, h // 2 - 110, w // 2 + 150, h // 2 + 95)
+
+    # --- results ----------------------------------------------------------------------------
+    def jpeg(self, path):
+        out = subprocess.run(["djpeg", "-pnm", path], capture_output=True, check=True).stdout
+        return Image.open(io.BytesIO(out)).convert("RGB")
+
+    def clipboard_image(self):
+        out = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=self.env,
+                             capture_output=True, timeout=10)
+        self.assertEqual(0, out.returncode, out.stderr)
+        return Image.open(io.BytesIO(out.stdout)).convert("RGB")
+
+    def assert_jpeg_matches(self, expected, path):
+        got = self.jpeg(path)
+        self.assertEqual(expected.size, got.size)
+        # Quality 100 still subsamples colour, so block edges blur; inside the blocks (no other
+        # colour within 3 pixels) the decoded picture matches the screen closely.
+        bands = expected.split()
+        spreads = [ImageChops.subtract(b.filter(ImageFilter.MaxFilter(7)), b.filter(ImageFilter.MinFilter(7)))
+                   for b in bands]
+        edge = functools.reduce(ImageChops.lighter, spreads)
+        inside = edge.point(lambda v: 255 if v == 0 else 0)
+        self.assertGreater(sum(1 for v in inside.getdata() if v), expected.size[0] * expected.size[1] // 3)
+        diff = ImageChops.difference(expected, got)
+        worst = max(ImageChops.multiply(band, inside).getextrema()[1] for band in diff.split())
+        self.assertLessEqual(worst, 4)
+
+    def notice_text(self):
+        dialog = wait_until(lambda: self.dialog(NOTICE), 10, what="the notice")
+        return a11y_find(dialog, role="text")[0].get("text")
+
+    def wait_closed(self, name):
+        wait_until(lambda: self.window_named(name) is None, 5, what="%s closed" % name)
+
+    def message(self, text):
+        return wait_until(lambda: a11y_find(self.desk.a11y(self.client.proc.pid), name=text), 10,
+                          what="message " + text)
+
+    # --- tests ------------------------------------------------------------------------------
+    @ksdesktop.timeout(120)
+    def test_tools_menu_by_keyboard_writes_file_and_clipboard_and_notice(self):
+        client, wid = self.start()
+        self.capture_from_tools_menu(wid)
+        self.wait_overlay()
+        expected = self.select(self.rect())
+        self.assertEqual(HEAD + FILE_PIECE % self.shot + CLIP_PIECE, self.notice_text())
+        self.desk.screenshot(os.path.join(self.artifacts, "capture-notice-%s.png" % self.desk.size))
+        self.assert_jpeg_matches(expected, self.shot)
+        self.assertIsNone(ImageChops.difference(expected, self.clipboard_image()).getbbox())
+        self.assertNotIn("capture_end_notify", self.read_profile())
+        self.desk.xdotool("key", "Return")  # 关闭
+        self.wait_closed(NOTICE)
+        self.assertEqual("1", self.read_profile()["capture_end_notify"])
+
+    @ksdesktop.timeout(150)
+    def test_no_more_prompt_then_close_stops_the_notice_and_escape_writes_1(self):
+        client, wid = self.start(capture_to_clipboard=0)
+        self.capture_from_tools_menu(wid)
+        self.wait_overlay()
+        self.select(self.rect())
+        self.assertEqual(HEAD + FILE_PIECE % self.shot, self.notice_text())  # file only
+        self.click_in(NOTICE, NOTICE_CHECK)
+        self.desk.xdotool("key", "Return")
+        self.wait_closed(NOTICE)
+        self.assertEqual("0", self.read_profile()["capture_end_notify"])
+        # The next capture writes the file and shows nothing.
+        os.remove(self.shot)
+        self.capture_from_tools_menu(wid)
+        self.wait_overlay()
+        expected = self.select(self.rect())
+        wait_until(lambda: os.path.exists(self.shot), 10, what="capture file")
+        time.sleep(1.5)
+        self.assertIsNone(self.window_named(NOTICE))
+        self.assert_jpeg_matches(expected, self.shot)
+        # Back on: Esc with the box ticked writes 1.
+        self.write_profile({"capture_end_notify": 1})
+        self.capture_from_tools_menu(wid)
+        self.wait_overlay()
+        self.select(self.rect())
+        self.notice_text()
+        self.click_in(NOTICE, NOTICE_CHECK)
+        self.desk.xdotool("key", "Escape")
+        self.wait_closed(NOTICE)
+        self.assertEqual("1", self.read_profile()["capture_end_notify"])
+
+    @ksdesktop.timeout(120)
+    def test_tray_menu_by_pointer_clipboard_only(self):
+        client, wid = self.start(capture_to_file=0)
+        self.capture_from_tray_menu(wid)
+        self.wait_overlay()
+        expected = self.select(self.rect())
+        self.assertEqual(HEAD + CLIP_PIECE, self.notice_text())
+        self.assertIsNone(ImageChops.difference(expected, self.clipboard_image()).getbbox())
+        self.assertFalse(os.path.exists(self.shot))
+        self.desk.close_window(self.window_named(NOTICE))  # the close box writes 1 as well
+        self.wait_closed(NOTICE)
+        self.assertEqual("1", self.read_profile()["capture_end_notify"])
+
+    @ksdesktop.timeout(150)
+    def test_save_as_new_over_existing_and_from_a_missing_source(self):
+        client, wid = self.start(capture_to_clipboard=0)
+        self.capture_from_tools_menu(wid)
+        self.wait_overlay()
+        self.select(self.rect())
+        self.notice_text()
+        with open(self.shot, "rb") as f:
+            picture = f.read()
+        # A new name typed without extension gets ".jpg".
+        self.save_as(os.path.join(self.tmp, "copy"))
+        self.message(SAVED)
+        self.desk.xdotool("key", "Return")
+        with open(os.path.join(self.tmp, "copy.jpg"), "rb") as f:
+            self.assertEqual(picture, f.read())
+        self.assertIsNotNone(self.dialog(NOTICE))  # the notice stays
+        # Over an existing file, after confirming.
+        old = os.path.join(self.tmp, "old.jpg")
+        with open(old, "wb") as f:
+            f.write(b"earlier")
+        self.save_as(old)
+        wait_until(lambda: a11y_find(self.desk.a11y(client.proc.pid), role="push button", name="Replace"), 10,
+                   what="replace question")
+        self.desk.xdotool("key", "alt+r")
+        self.message(SAVED)
+        self.desk.xdotool("key", "Return")
+        with open(old, "rb") as f:
+            self.assertEqual(picture, f.read())
+        # The configured file gone: the copy fails, and the notice still stays.
+        os.remove(self.shot)
+        self.save_as(os.path.join(self.tmp, "third.jpg"))
+        self.message(SAVE_FAILED)
+        self.desk.xdotool("key", "Return")
+        time.sleep(0.3)
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "third.jpg")))
+        self.assertIsNotNone(self.dialog(NOTICE))
+
+    def save_as(self, path):
+        self.click_in(NOTICE, NOTICE_SAVE_AS)
+        wait_until(lambda: self.save_dialog_ready(), 10, what="save dialog")
+        time.sleep(0.3)
+        self.desk.xdotool("key", "ctrl+a")
+        self.desk.xdotool("type", "--delay", 5, path)
+        time.sleep(0.2)
+        self.desk.xdotool("key", "Return")
+
+    def save_dialog_ready(self):
+        tree = self.desk.a11y(self.client.proc.pid)
+        return any("showing" in d["states"] for d in a11y_find(tree, role="file chooser"))
+
+    @ksdesktop.timeout(90)
+    def test_both_off_does_nothing_at_all(self):
+        client, wid = self.start(capture_to_file=0, capture_to_clipboard=0)
+        text = os.path.join(self.tmp, "clip.txt")
+        with open(text, "w") as f:
+            f.write("before")
+        holder = self.start_program(["xclip", "-selection", "clipboard", "-quiet", "-i", text], name="xclip")
+        wait_until(lambda: self.desk.run(["xclip", "-selection", "clipboard", "-o"], check=False).stdout == "before",
+                   5, what="text on the clipboard")
+        with open(self.profile_path, "rb") as f:
+            profile = f.read()
+        self.capture_from_tools_menu(wid)
+        self.wait_overlay()
+        self.select(self.rect())
+        time.sleep(2)
+        self.assertIsNone(self.window_named(NOTICE))
+        self.assertFalse(os.path.exists(self.shot))
+        self.assertIsNone(holder.proc.poll())  # still the clipboard's owner
+        self.assertEqual("before", self.desk.run(["xclip", "-selection", "clipboard", "-o"]).stdout)
+        with open(self.profile_path, "rb") as f:
+            self.assertEqual(profile, f.read())
+
+    @ksdesktop.timeout(90)
+    def test_settings_dialog_ok_writes_the_three_keys_and_cancel_nothing(self):
+        client, wid = self.start(capture_to_clipboard=0, capture_to_file=0)
+        for how in ("cancel", "escape", "ok"):
+            with self.subTest(how=how):
+                with open(self.profile_path, "rb") as f:
+                    before = f.read()
+                self.desk.xdotool("windowactivate", "--sync", wid)
+                self.desk.xdotool("key", "alt+t")
+                time.sleep(0.2)
+                self.desk.xdotool("key", "End", "Return")  # 屏幕截图设置(C), the last item
+                dialog = wait_until(lambda: self.dialog(SETTINGS), 10, what="settings dialog")
+                entry = a11y_find(dialog, role="text")[0]
+                self.assertEqual(self.shot, entry.get("text"))
+                self.assertNotIn("editable", entry["states"])
+                boxes = {c["name"]: c["states"] for c in a11y_find(dialog, role="check box")}
+                self.assertIn("checked", boxes["生成截图文件"])
+                self.assertNotIn("sensitive", boxes["生成截图文件"])
+                self.assertNotIn("checked", boxes["复制图片到剪贴板"])
+                self.assertIn("checked", boxes["截屏完成后给出提示"])  # the default
+                self.click_in(SETTINGS, SETTINGS_CLIPBOARD)
+                self.click_in(SETTINGS, SETTINGS_NOTIFY)
+                if how == "cancel":
+                    self.click_in(SETTINGS, SETTINGS_CANCEL)
+                elif how == "escape":
+                    self.desk.xdotool("key", "Escape")
+                else:
+                    self.click_in(SETTINGS, SETTINGS_OK)
+                self.wait_closed(SETTINGS)
+                with open(self.profile_path, "rb") as f:
+                    after = f.read()
+                if how != "ok":
+                    self.assertEqual(before, after)
+        profile = self.read_profile()
+        self.assertEqual((self.shot, "1", "0", "0"), (profile["capture_filepath"], profile["capture_to_clipboard"],
+                                                      profile["capture_end_notify"], profile["capture_to_file"]))
