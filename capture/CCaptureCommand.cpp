@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <glib.h>
 
 #include "ICaptureOutput.h"
+#include "IJpegErrorReporter.h"
 #include "RBitmap.h"
+#include "RJpegMessageBox.h"
 #include "RJpegWriter.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
@@ -22,6 +28,53 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceUnref>;
 const cairo_user_data_key_t kSnapshotKey = {0};
 
 void UnrefSnapshot(void* surface) { cairo_surface_destroy(static_cast<cairo_surface_t*>(surface)); }
+
+// Keeps the JPEG library's messages of a write on another thread until they can be shown.
+class RCollectingReporter : public IJpegErrorReporter {
+public:
+    void ReportJpegError(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// Writes one bitmap as a JPEG file on a thread of its own, from construction until Join (or
+// destruction), which waits for the file and hands the library's messages to reporter on the
+// joining thread. The bitmap stays untouched by anyone else meanwhile.
+class RJpegJob {
+public:
+    RJpegJob(RBitmap bitmap, std::string path, IJpegErrorReporter& reporter)
+        : m_bitmap(std::move(bitmap)), m_path(std::move(path)), m_reporter(reporter) {
+        m_thread = g_thread_try_new("ks-jpeg", &RJpegJob::Run, this, nullptr);
+        if (!m_thread) Run(this);  // no thread to be had: write it here and now
+    }
+    ~RJpegJob() { Join(); }
+    RJpegJob(const RJpegJob&) = delete;
+    RJpegJob& operator=(const RJpegJob&) = delete;
+
+    void Join() {
+        if (m_thread) {
+            g_thread_join(m_thread);
+            m_thread = nullptr;
+        }
+        if (m_bDone) return;
+        m_bDone = true;
+        for (const std::string& text : m_collected.messages) m_reporter.ReportJpegError(text);
+    }
+
+private:
+    static gpointer Run(gpointer self) {
+        auto* job = static_cast<RJpegJob*>(self);
+        RJpegWriter writer(&job->m_collected);
+        writer.SaveBitmap(&job->m_bitmap, job->m_path);
+        return nullptr;
+    }
+
+    RBitmap m_bitmap;
+    std::string m_path;
+    IJpegErrorReporter& m_reporter;
+    RCollectingReporter m_collected;
+    GThread* m_thread = nullptr;
+    bool m_bDone = false;
+};
 
 }  // namespace
 
@@ -82,18 +135,23 @@ bool CCaptureCommand::Deliver(cairo_surface_t* snapshot, const ks::RRect& rect) 
     SurfacePtr crop(Crop(snapshot, rect));
     if (!crop) return false;
 
+    // The file is encoded on the worker while the clipboard takes its copy and the notice is
+    // built: the same crop goes to both, and both are done before the notice takes input.
+    RJpegMessageBox messageBox;
+    IJpegErrorReporter& reporter = m_pReporter ? *m_pReporter : messageBox;
+    std::unique_ptr<RJpegJob> jpeg;
+    if (settings.bToFile)
+        jpeg = std::make_unique<RJpegJob>(RBitmap::FromSurface(crop.get()), settings.strFilePath, reporter);
     if (settings.bToClipboard) m_output.PutOnClipboard(crop.get());
-    if (settings.bToFile) {
-        const RBitmap bitmap = RBitmap::FromSurface(crop.get());
-        RJpegWriter writer(m_pReporter);
-        writer.SaveBitmap(&bitmap, settings.strFilePath);
-    }
-    crop.reset();
 
     using namespace RProfileKeys;
     if (m_profile.GetProfileInt(kSection, kCaptureEndNotify, kDefaultCaptureEndNotify) != 0) {
-        const bool noMorePrompt = m_output.ShowNotice(ComposeNotice(settings));
+        const bool noMorePrompt = m_output.ShowNotice(ComposeNotice(settings), [&jpeg] {
+            if (jpeg) jpeg->Join();
+        });
+        if (jpeg) jpeg->Join();
         m_profile.WriteProfileInt(kSection, kCaptureEndNotify, EndNotifyAfter(noMorePrompt));
     }
+    jpeg.reset();
     return true;
 }

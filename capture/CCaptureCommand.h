@@ -38,6 +38,11 @@ public:
     //     whatever the file name's extension (the earlier file stays whole if the write fails);
     //  5. reads "capture_end_notify"; when nonzero, shows the notice composed by ComposeNotice
     //     and writes "capture_end_notify" as EndNotifyAfter of the notice's answer.
+    // The JPEG is encoded on a worker thread, started before step 3, while the clipboard takes
+    // its copy and the notice is being built and mapped. The file is in place, and the JPEG
+    // library's messages (if any) have gone to the reporter on this thread, before the notice
+    // handles any input, and in any case before the notice's answer is stored and before
+    // Deliver returns. The worker touches only the pixels, the path and the file system.
     // The outcome of the clipboard and the file is not examined: the notice follows the
     // settings. A rect reaching outside the snapshot is cut to it; with no snapshot, or nothing
     // left of the area, there is no picture and the command ends after step 1.

@@ -34,7 +34,7 @@ public:
     // notice stays open.
     void OnSaveAs();
 
-    // Called with the dialog's window once it is on the screen (for measurements).
+    // Called with the dialog's window each time it is mapped, before it handles any input.
     void SetMappedCallback(std::function<void(Gtk::Dialog&)> callback) { m_mapped = std::move(callback); }
 
     std::string m_strText;

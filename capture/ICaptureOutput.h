@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 
 class ICaptureOutput {
@@ -16,6 +17,7 @@ public:
 
     // Shows the capture notice with text modally and returns the state of its "do not show
     // again" box as the dialog leaves it: the box's state when closed with its close button,
-    // false when closed any other way.
-    virtual bool ShowNotice(const std::string& text) = 0;
+    // false when closed any other way. shown, when set, is called once the notice is on the
+    // screen and before it handles any input; not at all when the notice cannot be shown.
+    virtual bool ShowNotice(const std::string& text, const std::function<void()>& shown) = 0;
 };

@@ -11,8 +11,9 @@ namespace RClipboard {
 
 // Puts picture (a CAIRO_FORMAT_RGB24 or ARGB32 image surface; alpha is not kept) on the
 // clipboard of the default display as an image (offered as image/png, image/bmp and GTK's other
-// image formats), pixel for pixel. The clipboard takes its own copy. Also marks the content as
-// one a clipboard manager may store. False when there is no display or picture is unusable.
+// image formats), pixel for pixel. The clipboard takes its own copy of the pixels and encodes
+// them only when another program asks for a format. Also marks the content as one a clipboard
+// manager may store. False when there is no display or picture is unusable.
 bool SetImage(cairo_surface_t* picture);
 
 // Asks a running clipboard manager to take over whatever the program owns on the clipboard and

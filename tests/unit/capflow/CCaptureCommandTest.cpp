@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -52,36 +53,6 @@ uint32_t PixelOf(cairo_surface_t* s, int x, int y) {
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
 }
 
-// What reached the stand-in clipboard and notice, in order.
-class RecordingOutput : public ICaptureOutput {
-public:
-    bool PutOnClipboard(cairo_surface_t* picture) override {
-        events.push_back("clipboard");
-        clipW = cairo_image_surface_get_width(picture);
-        clipH = cairo_image_surface_get_height(picture);
-        clip.clear();
-        for (int y = 0; y < clipH; ++y)
-            for (int x = 0; x < clipW; ++x) clip.push_back(PixelOf(picture, x, y));
-        return true;
-    }
-    bool ShowNotice(const std::string& text) override {
-        events.push_back("notice");
-        notices.push_back(text);
-        return answer;
-    }
-    std::vector<std::string> events;
-    std::vector<std::string> notices;
-    std::vector<uint32_t> clip;
-    int clipW = 0, clipH = 0;
-    bool answer = false;
-};
-
-class NoReporter : public IJpegErrorReporter {
-public:
-    void ReportJpegError(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-
 struct Decoded {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
@@ -118,6 +89,41 @@ Decoded DecodeJpeg(const std::string& path) {
     std::fclose(f);
     return out;
 }
+
+// What reached the stand-in clipboard and notice, in order.
+class RecordingOutput : public ICaptureOutput {
+public:
+    bool PutOnClipboard(cairo_surface_t* picture) override {
+        events.push_back("clipboard");
+        clipW = cairo_image_surface_get_width(picture);
+        clipH = cairo_image_surface_get_height(picture);
+        clip.clear();
+        for (int y = 0; y < clipH; ++y)
+            for (int x = 0; x < clipW; ++x) clip.push_back(PixelOf(picture, x, y));
+        return true;
+    }
+    bool ShowNotice(const std::string& text, const std::function<void()>& shown) override {
+        events.push_back("notice");
+        notices.push_back(text);
+        if (shown) shown();
+        // Once the notice is on the screen the file is complete.
+        if (!watchedFile.empty()) fileWhenShown = DecodeJpeg(watchedFile).width;
+        return answer;
+    }
+    std::string watchedFile;
+    int fileWhenShown = -1;
+    std::vector<std::string> events;
+    std::vector<std::string> notices;
+    std::vector<uint32_t> clip;
+    int clipW = 0, clipH = 0;
+    bool answer = false;
+};
+
+class NoReporter : public IJpegErrorReporter {
+public:
+    void ReportJpegError(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -189,8 +195,10 @@ TEST_F(CaptureCommandTest, SettingsDefaultToBothDeliveriesAndTheDefaultPath) {
 
 TEST_F(CaptureCommandTest, BothDeliveriesGiveTheExactCropTheJpegAndTheNotice) {
     Settings(1, 1, 1);
+    output.watchedFile = capturePath;
     const ks::RRect rect{13, 21, 77, 66};
     ASSERT_TRUE(Run(rect));
+    EXPECT_EQ(64, output.fileWhenShown);
     EXPECT_EQ((std::vector<std::string>{"clipboard", "notice"}), output.events);
     ASSERT_EQ(64, output.clipW);
     ASSERT_EQ(45, output.clipH);
