@@ -129,11 +129,26 @@ void RHtmlView::OpenExternally(const char* uri) {
 
 void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
     const char* title = webkit_web_view_get_title(web);
-    static_cast<RHtmlView*>(self)->OnTitleChange(title ? title : "");
+    auto* view = static_cast<RHtmlView*>(self);
+    if (title && *title) view->m_bTitled = true;
+    view->OnTitleChange(title ? title : "");
 }
 
-void RHtmlView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<RHtmlView*>(self)->OnNewDocument();
+void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self) {
+    auto* view = static_cast<RHtmlView*>(self);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        view->m_bTitled = false;
+        view->OnNewDocument();
+    } else if (event == WEBKIT_LOAD_FINISHED && !view->m_bTitled) {
+        // The engine leaves an untitled document (its own error page among them) without a
+        // title; such a document carries its address as title.
+        const char* title = webkit_web_view_get_title(web);
+        const char* uri = webkit_web_view_get_uri(web);
+        if ((!title || !*title) && uri && *uri) {
+            view->m_bTitled = true;
+            view->OnTitleChange(uri);
+        }
+    }
 }
 
 gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,

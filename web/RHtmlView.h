@@ -7,6 +7,8 @@
 // - the view window's name is "RHtmlView", whatever name the caller passes;
 // - the engine's own context menu shows unless the site's flags have
 //   DOCHOSTUIFLAG_DISABLE_HELP_MENU;
+// - every title the page sets reaches OnTitleChange; a document that has had no title by the
+//   time it has loaded (the engine's own error page is one) carries its address as title;
 // - every new document asks the site for host information and for a new window.external
 //   object, which lives as long as that document is current;
 // - a navigation to the exit address never reaches the engine: it is dropped and reported to
@@ -60,8 +62,7 @@ public:
     const RDocHostUIInfo& GetDocumentHostInfo() const { return m_hostInfo; }
 
 protected:
-    // The page title changed to text ("" for an untitled document); the exit address arrives
-    // here too (see above).
+    // The page title changed to text (see above for untitled documents and the exit address).
     virtual void OnTitleChange(const std::string& text);
     // The parent window for the save dialog and message boxes this view opens; may be nullptr.
     virtual Gtk::Window* GetDialogParent();
@@ -90,4 +91,5 @@ private:
     std::unique_ptr<ROleControlSite> m_pSite;    // the control's site, dies with the control
     std::unique_ptr<IHtmlExternal> m_pExternal;  // window.external of the current document
     RDocHostUIInfo m_hostInfo;
+    bool m_bTitled = false;  // the current document has reported a title of its own
 };
