@@ -1,6 +1,7 @@
 """The messenger page in the main window: home address, captions, refresh, the quit handshake,
 lasting logins and links that ask for a new window."""
 import os
+import subprocess
 import time
 import urllib.parse
 
@@ -70,8 +71,17 @@ class WebViewTest(ksdesktop.DesktopTestCase):
     def test_quit_by_menu_ends_with_status_0(self):
         client, wid = self.start_at("other.html")
         self.wait_caption(wid, "Other")
-        self.menu(wid, "alt+f", "x")
-        self.assert_ends_with_status_0(client)
+        spy = subprocess.Popen(["xprop", "-spy", "-id", str(wid), "_NET_WM_NAME"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            self.menu(wid, "alt+f", "x")
+            self.assert_ends_with_status_0(client)
+            captions = spy.communicate(timeout=5)[0].splitlines()
+        finally:
+            spy.kill()
+        # While it quits, the caption shows the application title, never the exit address.
+        self.assertIn(APP_TITLE, captions[-1])
+        self.assertNotIn("ks_exit", "".join(captions))
 
     def test_page_navigating_to_exit_address_ends_with_status_0(self):
         client, wid = self.start_at("gotoexit.html")
@@ -157,3 +167,15 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         self.assertEqual(self.count("other.html"), other)
         self.assertEqual(self.caption(wid), "New window links")
         self.assertIsNone(client.proc.poll())
+
+    def test_right_click_shows_the_engines_context_menu(self):
+        client, wid = self.start_at("other.html")
+        self.wait_caption(wid, "Other")
+
+        def menus():
+            return [w for w in client.windows() if w != wid and
+                    "_NET_WM_WINDOW_TYPE_POPUP_MENU" in self.desk.xprop("-id", w, "_NET_WM_WINDOW_TYPE")]
+        self.assertEqual(menus(), [])
+        self.desk.xdotool("mousemove", "--window", wid, 300, 300, "click", "3")
+        ksdesktop.wait_until(menus, 10, what="the context menu")
+        self.desk.xdotool("key", "Escape")
