@@ -22,18 +22,19 @@ void CKSView::OnInitialUpdate() {
 
 void CKSView::OnUpdate(CKSView*, long lHint) {
     switch (lHint) {
-    case HINT_HOME:
-        Navigate2(RWebAddress::Home(m_profile.GetProfileString(
-            RProfileKeys::kSection, RProfileKeys::kServerAddr, RProfileKeys::kDefaultServerHost)));
-        break;
-    case HINT_LAYOUT:
-        Relayout();
-        break;
-    case HINT_EXIT:
-        Navigate2(RWebAddress::kExitAddress);
-        break;
-    default:
-        break;
+        case HINT_HOME:
+            Navigate2(RWebAddress::Home(
+                m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
+                                           RProfileKeys::kDefaultServerHost)));
+            break;
+        case HINT_LAYOUT:
+            Relayout();
+            break;
+        case HINT_EXIT:
+            Navigate2(RWebAddress::kExitAddress);
+            break;
+        default:
+            break;
     }
 }
 

@@ -21,7 +21,7 @@ class RProfileStore;
 class CKSDoc;
 
 class CKSView : public RHtmlView {
-public:
+  public:
     CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc);
     ~CKSView() override;
 
@@ -40,11 +40,11 @@ public:
     // Reloads the current page, whichever it is.
     void OnViewRefresh();
 
-protected:
+  protected:
     void OnTitleChange(const std::string& text) override;
     Gtk::Window* GetDialogParent() override;
 
-private:
+  private:
     IKSViewHost& m_host;
     RProfileStore& m_profile;
     CKSDoc& m_doc;

@@ -51,9 +51,11 @@ RDownloadSaver::~RDownloadSaver() {
     g_object_unref(m_pDownload);
 }
 
-gboolean RDownloadSaver::OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer self) {
+gboolean RDownloadSaver::OnDecideDestination(WebKitDownload* download, gchar* suggested,
+                                             gpointer self) {
     auto* saver = static_cast<RDownloadSaver*>(self);
-    Gtk::FileChooserDialog dialog(RStrings::Get(IDS_DOWNLOAD_SAVE_CAPTION), Gtk::FILE_CHOOSER_ACTION_SAVE);
+    Gtk::FileChooserDialog dialog(RStrings::Get(IDS_DOWNLOAD_SAVE_CAPTION),
+                                  Gtk::FILE_CHOOSER_ACTION_SAVE);
     if (saver->m_pParent) dialog.set_transient_for(*saver->m_pParent);
     dialog.add_button(RStrings::Mnemonic(IDS_CANCEL), Gtk::RESPONSE_CANCEL);
     dialog.add_button(RStrings::Mnemonic(IDS_OK), Gtk::RESPONSE_ACCEPT);
@@ -73,7 +75,8 @@ gboolean RDownloadSaver::OnDecideDestination(WebKitDownload* download, gchar* su
 }
 
 void RDownloadSaver::OnFailed(WebKitDownload*, GError* error, gpointer self) {
-    if (error && g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+    if (error &&
+        g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
         return;
     Gtk::Window* parent = static_cast<RDownloadSaver*>(self)->m_pParent;
     const std::string reason = error && error->message ? error->message : "";
@@ -81,4 +84,6 @@ void RDownloadSaver::OnFailed(WebKitDownload*, GError* error, gpointer self) {
     Glib::signal_idle().connect_once([parent, reason] { ShowFailure(parent, reason); });
 }
 
-void RDownloadSaver::OnFinished(WebKitDownload*, gpointer self) { delete static_cast<RDownloadSaver*>(self); }
+void RDownloadSaver::OnFinished(WebKitDownload*, gpointer self) {
+    delete static_cast<RDownloadSaver*>(self);
+}

@@ -17,7 +17,8 @@ const char* RequestUri(WebKitNavigationAction* action) {
 bool IsDownload(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-    SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    SoupMessageHeaders* headers =
+        response ? webkit_uri_response_get_http_headers(response) : nullptr;
     char* disposition = nullptr;
     bool attachment = false;
     if (headers && soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
@@ -71,7 +72,8 @@ void RHtmlView::DestroyControl() {
     }
     if (m_pBrowserApp) {
         g_signal_handlers_disconnect_by_data(m_pBrowserApp, this);
-        if (m_pWindow) gtk_container_remove(GTK_CONTAINER(m_pWindow->gobj()), GTK_WIDGET(m_pBrowserApp));
+        if (m_pWindow)
+            gtk_container_remove(GTK_CONTAINER(m_pWindow->gobj()), GTK_WIDGET(m_pBrowserApp));
         gtk_widget_destroy(GTK_WIDGET(m_pBrowserApp));
         g_object_unref(m_pBrowserApp);
         m_pBrowserApp = nullptr;
@@ -155,38 +157,41 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
                                    WebKitPolicyDecisionType type, gpointer self) {
     auto* view = static_cast<RHtmlView*>(self);
     switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const char* uri = RequestUri(action);
-        if (!uri || !RWebAddress::IsExit(uri)) return FALSE;
-        webkit_policy_decision_ignore(decision);
-        view->OnTitleChange(RWebAddress::kExitAddress);
-        return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const std::string uri = RequestUri(action) ? RequestUri(action) : "";
-        webkit_policy_decision_ignore(decision);
-        view->OpenExternally(uri.c_str());
-        return TRUE;
-    }
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-        if (!IsDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
-        webkit_policy_decision_download(decision);
-        return TRUE;
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const char* uri = RequestUri(action);
+            if (!uri || !RWebAddress::IsExit(uri)) return FALSE;
+            webkit_policy_decision_ignore(decision);
+            view->OnTitleChange(RWebAddress::kExitAddress);
+            return TRUE;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const std::string uri = RequestUri(action) ? RequestUri(action) : "";
+            webkit_policy_decision_ignore(decision);
+            view->OpenExternally(uri.c_str());
+            return TRUE;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+            if (!IsDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+            webkit_policy_decision_download(decision);
+            return TRUE;
     }
     return FALSE;
 }
 
-GtkWidget* RHtmlView::OnCreateWebView(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+GtkWidget* RHtmlView::OnCreateWebView(WebKitWebView*, WebKitNavigationAction* action,
+                                      gpointer self) {
     static_cast<RHtmlView*>(self)->OpenExternally(RequestUri(action));
     return nullptr;
 }
 
-gboolean RHtmlView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
-                                  gpointer self) {
+gboolean RHtmlView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer self) {
     auto* view = static_cast<RHtmlView*>(self);
     // kOk from the site means "no menu at all"; kFalse lets the engine show its own.
     return view->m_pSite && view->m_pSite->ShowContextMenu(0) == RHostResult::kOk;

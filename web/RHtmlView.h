@@ -30,7 +30,7 @@
 #include "ROccManager.h"
 
 class RHtmlView {
-public:
+  public:
     RHtmlView();
     virtual ~RHtmlView();
     RHtmlView(const RHtmlView&) = delete;
@@ -61,7 +61,7 @@ public:
     // What the site answered when the current document asked for host information.
     const RDocHostUIInfo& GetDocumentHostInfo() const { return m_hostInfo; }
 
-protected:
+  protected:
     // The page title changed to text (see above for untitled documents and the exit address).
     virtual void OnTitleChange(const std::string& text);
     // The parent window for the save dialog and message boxes this view opens; may be nullptr.
@@ -69,7 +69,7 @@ protected:
 
     ROccManager m_occManager;
 
-private:
+  private:
     static void OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self);
     static void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self);
     static gboolean OnDecidePolicy(WebKitWebView* web, WebKitPolicyDecision* decision,

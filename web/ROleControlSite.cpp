@@ -5,7 +5,8 @@
 ROleControlSite::ROleControlSite(ExternalFactory factory) : m_externalFactory(std::move(factory)) {}
 
 long ROleControlSite::ShowContextMenu(uint32_t) const {
-    return (m_dwHostFlags & DOCHOSTUIFLAG_DISABLE_HELP_MENU) ? RHostResult::kOk : RHostResult::kFalse;
+    return (m_dwHostFlags & DOCHOSTUIFLAG_DISABLE_HELP_MENU) ? RHostResult::kOk
+                                                             : RHostResult::kFalse;
 }
 
 long ROleControlSite::GetHostInfo(RDocHostUIInfo* pInfo) const {

@@ -12,8 +12,8 @@
 
 // Result codes of the host-UI questions.
 namespace RHostResult {
-constexpr long kOk = 0;                              // S_OK
-constexpr long kFalse = 1;                           // S_FALSE
+constexpr long kOk = 0;                                    // S_OK
+constexpr long kFalse = 1;                                 // S_FALSE
 constexpr long kNotImpl = static_cast<long>(0x80004001u);  // E_NOTIMPL
 constexpr long kFail = static_cast<long>(0x80004005u);     // E_FAIL
 }  // namespace RHostResult
@@ -33,7 +33,7 @@ struct RDocHostUIInfo {
 };
 
 class ROleControlSite {
-public:
+  public:
     // Makes the window.external object of a new document; may return nullptr.
     using ExternalFactory = std::function<std::unique_ptr<IHtmlExternal>()>;
 
@@ -70,6 +70,6 @@ public:
     // The DOCHOSTUIFLAG bits reported to the engine; 0 until the view sets them.
     uint32_t m_dwHostFlags = 0;
 
-private:
+  private:
     ExternalFactory m_externalFactory;
 };

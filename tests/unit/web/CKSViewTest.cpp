@@ -12,7 +12,7 @@
 namespace {
 
 class RecordingHost : public IKSViewHost {
-public:
+  public:
     void SetWindowText(const std::string& text) override { calls.push_back("text:" + text); }
     void SetQuitting(bool quitting) override { calls.push_back(quitting ? "quit:1" : "quit:0"); }
     void PostClose() override { calls.push_back("close"); }
@@ -21,7 +21,7 @@ public:
 };
 
 class TitleView : public CKSView {
-public:
+  public:
     using CKSView::CKSView;
     using CKSView::OnTitleChange;
 };
@@ -36,8 +36,9 @@ TEST_F(Fixture, EveryTitleBecomesTheCaption) {
     TitleView view(host, profile, doc);
     for (const char* title : {"Kesa", "", "ABOUT:____KS_EXIT", "about:____ks_exit ", "about:blank"})
         view.OnTitleChange(title);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"text:Kesa", "text:", "text:ABOUT:____KS_EXIT",
-                                                    "text:about:____ks_exit ", "text:about:blank"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"text:Kesa", "text:", "text:ABOUT:____KS_EXIT",
+                                        "text:about:____ks_exit ", "text:about:blank"}));
 }
 
 TEST_F(Fixture, ExitTitleShowsAppTitleThenSetsQuitFlagThenPostsClose) {

@@ -8,7 +8,8 @@ namespace {
 TEST(RWebAddress, HomeIsHttpPlusTheValueUnchanged) {
     EXPECT_EQ(RWebAddress::Home("localhost"), "http://localhost");
     EXPECT_EQ(RWebAddress::Home(""), "http://");
-    EXPECT_EQ(RWebAddress::Home("127.0.0.1:8080/pages/x.html?a=1"), "http://127.0.0.1:8080/pages/x.html?a=1");
+    EXPECT_EQ(RWebAddress::Home("127.0.0.1:8080/pages/x.html?a=1"),
+              "http://127.0.0.1:8080/pages/x.html?a=1");
     EXPECT_EQ(RWebAddress::Home(" https://x "), "http:// https://x ");
 }
 
@@ -50,7 +51,8 @@ TEST(RWebAddress, OnlyWebAndMailAddressesLeaveForTheDefaultBrowser) {
         {"http://example.org/ --flag", false},
         {"http://example.org/\n--flag", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(RWebAddress::MayOpenExternally(c.uri), c.allowed) << c.uri;
+    for (const auto& c : cases)
+        EXPECT_EQ(RWebAddress::MayOpenExternally(c.uri), c.allowed) << c.uri;
 }
 
 TEST(RDownloadSaver, OfferedNameIsTheLastPathElement) {
@@ -69,7 +71,8 @@ TEST(RDownloadSaver, OfferedNameIsTheLastPathElement) {
         {"附件 1.txt", "附件 1.txt"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RDownloadSaver::OfferedName(c.suggested), c.offered) << (c.suggested ? c.suggested : "null");
+        EXPECT_EQ(RDownloadSaver::OfferedName(c.suggested), c.offered)
+            << (c.suggested ? c.suggested : "null");
 }
 
 }  // namespace
