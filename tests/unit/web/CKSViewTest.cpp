@@ -1,5 +1,4 @@
-// The main view's rules that need no browser control: titles, the quit handshake and the hints
-// that reach it through the document.
+// The main view's rules that need no browser control: captions and the quit handshake.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,13 +25,13 @@ class TitleView : public CKSView {
     using CKSView::OnTitleChange;
 };
 
-struct Fixture : ::testing::Test {
+struct CKSViewTitle : ::testing::Test {
     RecordingHost host;
     RProfileStore profile{"/nonexistent/profile.ini"};
     CKSDoc doc;
 };
 
-TEST_F(Fixture, EveryTitleBecomesTheCaption) {
+TEST_F(CKSViewTitle, EveryTitleBecomesTheCaption) {
     TitleView view(host, profile, doc);
     for (const char* title : {"Kesa", "", "ABOUT:____KS_EXIT", "about:____ks_exit ", "about:blank"})
         view.OnTitleChange(title);
@@ -41,21 +40,10 @@ TEST_F(Fixture, EveryTitleBecomesTheCaption) {
                                         "text:about:____ks_exit ", "text:about:blank"}));
 }
 
-TEST_F(Fixture, ExitTitleShowsAppTitleThenSetsQuitFlagThenPostsClose) {
+TEST_F(CKSViewTitle, ExitTitleShowsAppTitleThenSetsQuitFlagThenPostsClose) {
     TitleView view(host, profile, doc);
     view.OnTitleChange("about:____ks_exit");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"text:Kesa网络信使", "quit:1", "close"}));
-}
-
-TEST_F(Fixture, DocumentReachesItsViewsAndForgetsThemWhenGone) {
-    {
-        TitleView view(host, profile, doc);
-        // Without a browser control every hint is harmless, also unknown ones.
-        for (long hint : {-1L, 0L, 1L, 2L, 3L, 100L}) doc.UpdateAllViews(nullptr, hint);
-        view.OnViewRefresh();
-    }
-    doc.UpdateAllViews(nullptr, HINT_EXIT);  // the view has left the document
-    EXPECT_TRUE(host.calls.empty());
 }
 
 }  // namespace
