@@ -119,7 +119,10 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         self.menu(wid, "alt+f", "x")
         self.assert_ends_with_status_0(client)
         data = os.path.join(self.env["XDG_DATA_HOME"], APP_TITLE)
-        self.assertTrue(os.path.isdir(data), "no data folder " + data)
+        # Kept in the user's data folder, not in memory.
+        self.assertTrue(os.path.isfile(os.path.join(data, "cookies.sqlite")), "no cookie store in " + data)
+        self.assertTrue(os.path.isdir(os.path.join(data, "localstorage")), "no local storage in " + data)
+        self.assertTrue(os.path.isdir(os.path.join(self.env["XDG_CACHE_HOME"], APP_TITLE)))
         again = self.start_client()
         self.wait_caption(again.wait_window(), "found cookie=true storage=true")
 
