@@ -8,6 +8,7 @@
 #include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menubar.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/statusbar.h>
 
 #include <functional>
@@ -20,6 +21,9 @@
 class CKSDoc;
 class CKSView;
 class RProfileStore;
+class RStatusIconShell;
+class RTrayIcon;
+typedef struct _GdkPixbuf GdkPixbuf;
 
 class CMainFrame : public Gtk::ApplicationWindow, public IKSViewHost {
 public:
@@ -43,6 +47,10 @@ public:
     void OnCommand(int command);
     void SetAppCommandHandler(std::function<void(int)> handler) { m_appCommand = std::move(handler); }
 
+    // Blinks the tray icon while the window is in the tray (flash true starts, false stops);
+    // otherwise flash false marks the window as wanting attention and true clears that.
+    void FlashNotify(bool flash);
+
     // IKSViewHost
     void SetWindowText(const std::string& text) override;
     void SetQuitting(bool quitting) override;
@@ -53,13 +61,28 @@ public:
     const RDelegateTarget& DelegateTarget() const { return m_mark; }
     // The main view; null before OnCreate.
     CKSView* GetActiveView() { return m_pView.get(); }
+    // The tray icon while the window is in the tray, else null.
+    RTrayIcon* GetTray() { return m_pTray.get(); }
+    RStatusIconShell* GetTrayShell() { return m_pTrayShell.get(); }
 
 protected:
     bool on_delete_event(GdkEventAny* event) override;
+    bool on_window_state_event(GdkEventWindowState* event) override;
 
 private:
     void OnClose();
+    void OnActivate(bool active);
+    void OnDestroy();
+    void HookTray();
+    void UnhookTray();
+    template <class>
+    friend struct CTrayBinding;
+    void PostTrayOpen();
+    void PostTrayMenu();
+    void OnTrayOpen();
+    void OnTrayMenu();
     void OnAppQuit();
+    void OnServerSettings();
     void ShowPrompt(RStringId prompt);
     void ShowIdle();
     void UpdateIndicators();
@@ -74,7 +97,12 @@ private:
     Gtk::Label m_capsPane, m_numPane, m_scrlPane;
     Gtk::Frame m_capsFrame, m_numFrame, m_scrlFrame;
     std::unique_ptr<CKSView> m_pView;
+    std::unique_ptr<RStatusIconShell> m_pTrayShell;
+    std::unique_ptr<RTrayIcon> m_pTray;
+    std::unique_ptr<Gtk::Menu> m_pTrayMenu;
+    Glib::RefPtr<Gdk::Pixbuf> m_hIconMain, m_hIconBlank;
     std::function<void(int)> m_appCommand;
     bool m_bQuitting = false;
+    bool m_bIconic = false;
     guint m_promptContext = 0;
 };

@@ -7,7 +7,7 @@ folders, the shared desktop and page server, and a time bound.
 """
 import configparser
 import ctypes
-import functools
+import json
 import os
 import shutil
 import signal
@@ -108,7 +108,7 @@ class Desktop:
         self.display = ":" + number
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
-        self.env.update(DISPLAY=self.display, GDK_BACKEND="x11", NO_AT_BRIDGE="1",
+        self.env.update(DISPLAY=self.display, GDK_BACKEND="x11",
                         XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("XAUTHORITY", None)
         dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], self.env,
@@ -157,10 +157,42 @@ class Desktop:
                               "rgb:-"], env=self.env, capture_output=True, check=True, timeout=30).stdout
         return tuple(out[:3])
 
+    def a11y(self, pid):
+        """The accessibility tree of process pid (see a11y_dump.py), or None."""
+        out = self.run(["/usr/bin/python3", os.path.join(SOURCE_DIR, "tests", "desktop", "a11y_dump.py"),
+                        str(pid)], check=False).stdout
+        return json.loads(out) if out.strip() else None
+
+    def client_rect(self, wid):
+        """(x, y, width, height) of a window's client area on the screen (xwininfo)."""
+        out = self.run(["xwininfo", "-id", str(wid)]).stdout
+        vals = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            vals[key] = value.strip()
+        return (int(vals["Absolute upper-left X"]), int(vals["Absolute upper-left Y"]),
+                int(vals["Width"]), int(vals["Height"]))
+
+    def close_window(self, wid):
+        """Asks the window manager to close wid (_NET_CLOSE_WINDOW), as a task bar does."""
+        self.run(["/usr/bin/python3", os.path.join(SOURCE_DIR, "tests", "desktop", "xclient.py"),
+                  "close", str(wid)])
+
     def pointer(self):
         out = self.xdotool("getmouselocation", "--shell")
         vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(vals["X"]), int(vals["Y"])
+
+
+def a11y_find(tree, role=None, name=None, found=None):
+    """Every node of tree with that role and/or name, depth first."""
+    found = [] if found is None else found
+    if tree:
+        if (role is None or tree["role"] == role) and (name is None or tree["name"] == name):
+            found.append(tree)
+        for child in tree["children"]:
+            a11y_find(child, role, name, found)
+    return found
 
 
 class Program:
@@ -223,9 +255,12 @@ class DesktopTestCase(unittest.TestCase):
     source_dir = SOURCE_DIR
     build_dir = BUILD_DIR
     client_path = os.path.join(BUILD_DIR, "ksclient")
+    # Screenshots kept for people to look at.
+    artifacts = os.path.join(BUILD_DIR, "test-artifacts")
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="kstest-")
+        os.makedirs(self.artifacts, exist_ok=True)
         home = os.path.join(self.tmp, "home")
         self.env = dict(self.desk.env)
         self.env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
