@@ -73,7 +73,7 @@ class DownloadTest(ksdesktop.DesktopTestCase):
         def saved():
             return os.path.exists(target) and open(target, "rb").read() == expected
         ksdesktop.wait_until(saved, 15, what="the attachment on disk")
-        self.assertTrue(self.window_named("Downloads"), "the page must stay where it was")
+        self.assertIn('"Downloads"', self.desk.xprop("-id", wid, "_NET_WM_NAME"), "the page must stay where it was")
         self.assertIsNone(client.proc.poll())
 
     def test_failed_download_says_so_in_a_message_box(self):
