@@ -165,6 +165,18 @@ class Desktop:
                         str(pid)], check=False).stdout
         return json.loads(out) if out.strip() else None
 
+    def other_window(self, test):
+        """Starts another program's window (xmessage) and makes it the active window; returns
+        its window id. The program is stopped with the test."""
+        prog = test.start_program(["xmessage", "-geometry", "+10+10", "another program"])
+
+        def find():
+            out = self.run(["xdotool", "search", "--onlyvisible", "--class", "xmessage"], check=False).stdout
+            return int(out.split()[0]) if out.split() else None
+        wid = wait_until(find, 10, what="another program's window")
+        self.xdotool("windowactivate", "--sync", wid)
+        return wid
+
     def client_rect(self, wid):
         """(x, y, width, height) of a window's client area on the screen (xwininfo)."""
         out = self.run(["xwininfo", "-id", str(wid)]).stdout
