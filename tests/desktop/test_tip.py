@@ -47,7 +47,7 @@ class TipTest(ksdesktop.DesktopTestCase):
     @ksdesktop.timeout(90)
     def test_tip_at_its_place_and_size_then_hidden_after_five_seconds(self):
         client, wid, call = self.remote()
-        self.desk.other_window(self)
+        other = self.desk.other_window(self)
         html = '<div style="background:#ff0000;width:100%;height:100%">新消息 100%</div>'
         self.assertEqual("undefined", self.show(call, html, 200, 100)["value"])
         shown = time.monotonic()
@@ -57,6 +57,8 @@ class TipTest(ksdesktop.DesktopTestCase):
         # Its content painted: the page's red block fills it.
         wait_until(lambda: self.desk.pixel(tip[1] + 100, tip[2] + 80) == (255, 0, 0), 5, what="tip painted")
         self.desk.screenshot(self.artifacts + "/tip-%s.png" % self.desk.size)
+        # It never takes the focus: the other program stays the active window.
+        self.assertEqual(other, int(self.desk.xdotool("getactivewindow").strip()))
         time.sleep(max(0, 4.0 - (time.monotonic() - shown)))
         self.assertIsNotNone(self.tip_window(client, wid), "still shown before five seconds")
         wait_until(lambda: self.tip_window(client, wid) is None, 4, what="tip hidden")
