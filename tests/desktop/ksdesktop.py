@@ -338,3 +338,24 @@ class DesktopTestCase(unittest.TestCase):
 
     def start_client(self, args=(), env=None):
         return self.start_program([self.client_path] + list(args), env=env)
+
+    _channels = 0
+
+    def start_remote(self):
+        """Starts the client on pages/bridge/remote.html, a home page that runs what the test sends
+        it. Returns (client, main window, call); call(code) runs code in the page and returns
+        {"ok": True, "value": ...} or {"ok": False, "error": name}."""
+        DesktopTestCase._channels += 1
+        channel = "remote-%d-%d" % (os.getpid(), DesktopTestCase._channels)
+        self.write_profile({"server_addr": "%s/pages/bridge/remote.html?ch=%s" % (self.server.hostport, channel)})
+        client = self.start_client()
+        wid = client.wait_window()
+        answered = [0]
+
+        def call(code):
+            self.server.push(channel, code)
+            body = self.server.wait_report(channel, 15, index=answered[0])
+            answered[0] += 1
+            return json.loads(body)
+        call("0")  # the page is up
+        return client, wid, call

@@ -8,35 +8,14 @@ import ksdesktop
 from ksdesktop import wait_until
 
 PROBE = "pages/bridge/probe.html"
-REMOTE = "pages/bridge/remote.html"
 
 
 class BridgeTest(ksdesktop.DesktopTestCase):
-    channel = 0
-
     def start(self, page, host=None):
         self.write_profile({"server_addr": (host or self.server.hostport) + "/" + page})
         client = self.start_client()
         wid = client.wait_window()
         return client, wid
-
-    def remote(self, page_host=None):
-        """Starts the client on the remote-controlled page; returns (client, wid, call)."""
-        BridgeTest.channel += 1
-        ch = "remote-%d" % BridgeTest.channel
-        client, wid = self.start(REMOTE + "?ch=" + ch, page_host)
-        count = [0]
-
-        def call(code):
-            self.server.push(ch, code)
-            body = self.server.wait_report(ch, 15, index=count[0])
-            count[0] += 1
-            return json.loads(body)
-        return client, wid, call
-
-    def probe_report(self, name):
-        return json.loads(self.server.wait_report(name, 20, index=len(self.server.reports(name)) - 1
-                                                  if self.server.reports(name) else 0))
 
     def test_every_method_in_several_letter_cases(self):
         before = len(self.server.reports("probe"))
@@ -56,8 +35,7 @@ class BridgeTest(ksdesktop.DesktopTestCase):
         self.assertEqual(self.server.hostport + "/" + PROBE + "?set=1", self.read_profile()["server_addr"])
 
     def test_is_active_follows_the_main_window_and_dialogs(self):
-        client, wid, call = self.remote()
-        call("0")  # the page is up
+        client, wid, call = self.start_remote()
         def activated():
             self.desk.xdotool("windowactivate", "--sync", wid)
             return call("external.IsActive()") == {"ok": True, "value": True}
@@ -72,8 +50,7 @@ class BridgeTest(ksdesktop.DesktopTestCase):
                        what="active again after %s" % title)
 
     def test_flash_window_on_the_caption_and_on_the_tray_icon(self):
-        client, wid, call = self.remote()
-        call("0")
+        client, wid, call = self.start_remote()
         # Another program active: FlashWindow(1) marks the window as wanting attention.
         self.desk.other_window(self)
         self.assertEqual("undefined", call("external.FlashWindow(1)")["value"])
@@ -111,7 +88,7 @@ class BridgeTest(ksdesktop.DesktopTestCase):
         third = "localhost:" + port
         before = {n: len(self.server.reports(n)) for n in ("probe", "iframe")}
         # Home is 127.0.0.1; a frame from another origin and a top-level page from it.
-        client, wid, call = self.remote()
+        client, wid, call = self.start_remote()
         call("document.body.innerHTML = '<iframe src=\\\"http://%s/%s?as=iframe\\\"></iframe>'" % (third, PROBE))
         frame = json.loads(self.server.wait_report("iframe", 20, index=before["iframe"]))
         self.assertFalse(frame["hasExternal"])
@@ -119,11 +96,11 @@ class BridgeTest(ksdesktop.DesktopTestCase):
         page = json.loads(self.server.wait_report("probe", 20, index=before["probe"]))
         self.assertFalse(page["hasExternal"])
         self.assertNotIn("forged", self.read_profile()["server_addr"])
-        self.assertIn(REMOTE, self.read_profile()["server_addr"])
+        self.assertIn("remote.html", self.read_profile()["server_addr"])
 
     def test_same_origin_frame_gets_none_but_home_keeps_it(self):
         before = len(self.server.reports("iframe"))
-        client, wid, call = self.remote()
+        client, wid, call = self.start_remote()
         call("document.body.innerHTML = '<iframe src=\\\"/%s?as=iframe\\\"></iframe>'" % PROBE)
         frame = json.loads(self.server.wait_report("iframe", 20, index=before))
         self.assertFalse(frame["hasExternal"])

@@ -7,28 +7,8 @@ import time
 import ksdesktop
 from ksdesktop import wait_until
 
-REMOTE = "pages/bridge/remote.html"
-
 
 class TipTest(ksdesktop.DesktopTestCase):
-    channel = 0
-
-    def remote(self):
-        TipTest.channel += 1
-        ch = "tip-remote-%d" % TipTest.channel
-        self.write_profile({"server_addr": self.server.hostport + "/" + REMOTE + "?ch=" + ch})
-        client = self.start_client()
-        wid = client.wait_window()
-        count = [0]
-
-        def call(code):
-            self.server.push(ch, code)
-            body = self.server.wait_report(ch, 15, index=count[0])
-            count[0] += 1
-            return json.loads(body)
-        call("0")
-        return client, wid, call
-
     def tip_window(self, client, wid):
         """(window, x, y, width, height) of the mapped tip, or None."""
         out = self.desk.run(["xdotool", "search", "--all", "--pid", str(client.proc.pid), "--onlyvisible",
@@ -46,7 +26,7 @@ class TipTest(ksdesktop.DesktopTestCase):
 
     @ksdesktop.timeout(90)
     def test_tip_at_its_place_and_size_then_hidden_after_five_seconds(self):
-        client, wid, call = self.remote()
+        client, wid, call = self.start_remote()
         other = self.desk.other_window(self)
         html = '<div style="background:#ff0000;width:100%;height:100%">新消息 100%</div>'
         self.assertEqual("undefined", self.show(call, html, 200, 100)["value"])
@@ -66,7 +46,7 @@ class TipTest(ksdesktop.DesktopTestCase):
 
     @ksdesktop.timeout(90)
     def test_second_tip_replaces_content_and_restarts_the_time(self):
-        client, wid, call = self.remote()
+        client, wid, call = self.start_remote()
         self.desk.other_window(self)
         self.show(call, '<div style="background:#0000ff;width:100%;height:100%">a</div>', 300, 120)
         tip = wait_until(lambda: self.tip_window(client, wid), 5, what="first tip")
@@ -81,7 +61,7 @@ class TipTest(ksdesktop.DesktopTestCase):
         self.assertIsNotNone(self.tip_window(client, wid), "the time started again")
 
     def test_no_tip_while_the_main_window_is_active(self):
-        client, wid, call = self.remote()
+        client, wid, call = self.start_remote()
 
         def activated():
             self.desk.xdotool("windowactivate", "--sync", wid)
@@ -92,7 +72,7 @@ class TipTest(ksdesktop.DesktopTestCase):
         self.assertIsNone(self.tip_window(client, wid))
 
     def test_the_tips_own_document_has_the_bridge(self):
-        client, wid, call = self.remote()
+        client, wid, call = self.start_remote()
         self.desk.other_window(self)
         before = len(self.server.reports("tip-ping"))
         script = ("<b>bold</b><script>var x=new XMLHttpRequest();x.open('POST','http://%s/report/tip-ping',false);"
