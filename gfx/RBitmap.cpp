@@ -1,0 +1,64 @@
+#include "RBitmap.h"
+
+#include <cstring>
+#include <new>
+
+RBitmap::RBitmap(int width, int height, int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: return;
+    }
+    if (width <= 0 || height <= 0) return;
+    const std::uint64_t rowBits = std::uint64_t(width) * unsigned(bitsPerPixel);
+    const std::uint64_t rowBytes = (rowBits + 15) / 16 * 2;
+    const std::uint64_t total = rowBytes * std::uint64_t(height);
+    if (total > SIZE_MAX / 2) return;
+    owned.reset(new (std::nothrow) std::uint8_t[std::size_t(total)]());
+    if (!owned) return;
+    this->width = width;
+    this->height = height;
+    this->bitsPerPixel = bitsPerPixel;
+    stride = std::size_t(rowBytes);
+    pixels = owned.get();
+    if (bitsPerPixel <= 8) colourTable.assign(std::size_t(4) << bitsPerPixel, 0);
+}
+
+RBitmap RBitmap::FromSurface(cairo_surface_t* surface) {
+    RBitmap bitmap;
+    if (surface == nullptr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return bitmap;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return bitmap;
+    cairo_surface_flush(surface);
+    std::uint8_t* data = cairo_image_surface_get_data(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    if (data == nullptr || w <= 0 || h <= 0) return bitmap;
+    bitmap.surface.reset(cairo_surface_reference(surface));
+    bitmap.width = w;
+    bitmap.height = h;
+    bitmap.bitsPerPixel = 32;
+    bitmap.stride = std::size_t(cairo_image_surface_get_stride(surface));
+    bitmap.pixels = data;
+    return bitmap;
+}
+
+const std::uint8_t* RBitmap::Row(int y) const {
+    if (pixels == nullptr || y < 0 || y >= height) return nullptr;
+    return pixels + std::size_t(y) * stride;
+}
+
+std::uint8_t* RBitmap::Row(int y) {
+    if (pixels == nullptr || y < 0 || y >= height) return nullptr;
+    return pixels + std::size_t(y) * stride;
+}
+
+void RBitmap::SetColour(unsigned index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    if (std::size_t(index) * 4 + 4 > colourTable.size()) return;
+    std::uint8_t* entry = &colourTable[std::size_t(index) * 4];
+    entry[0] = blue;
+    entry[1] = green;
+    entry[2] = red;
+    entry[3] = 0;
+}
