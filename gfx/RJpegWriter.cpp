@@ -105,6 +105,25 @@ void IndexedRow(const std::uint8_t* src, const std::uint8_t* table, unsigned bit
     }
 }
 
+// Blue, green, red, unused bytes to red, green, blue. The loop is bound by memory bandwidth;
+// wider word tricks measured no faster than this.
+void Bgrx32ToRgb(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) {
+        dst[3 * x] = src[4 * x + 2];
+        dst[3 * x + 1] = src[4 * x + 1];
+        dst[3 * x + 2] = src[4 * x];
+    }
+}
+
+// Blue, green, red bytes to red, green, blue.
+void Bgr24ToRgb(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
+
 }  // namespace
 
 RJpegWriter::RJpegWriter(IJpegErrorReporter* reporter) : reporter(reporter) {}
@@ -281,18 +300,10 @@ bool RJpegWriter::DibToRows(const RDib* dib, int samplesPerRow, JSAMPARRAY rows,
                 }
                 break;
             case 24:
-                for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
-                    dst[0] = src[2];
-                    dst[1] = src[1];
-                    dst[2] = src[0];
-                }
+                Bgr24ToRgb(src, dst, width);
                 break;
             case 32:
-                for (std::size_t x = 0; x < width; ++x, src += 4, dst += 3) {
-                    dst[0] = src[2];
-                    dst[1] = src[1];
-                    dst[2] = src[0];
-                }
+                Bgrx32ToRgb(src, dst, width);
                 break;
         }
     }
