@@ -1,5 +1,9 @@
 #include "RJpegWriter.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <csetjmp>
 #include <cstring>
 
@@ -105,14 +109,41 @@ void IndexedRow(const std::uint8_t* src, const std::uint8_t* table, unsigned bit
     }
 }
 
-// Blue, green, red, unused bytes to red, green, blue. The loop is bound by memory bandwidth;
-// wider word tricks measured no faster than this.
-void Bgrx32ToRgb(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t width) {
+// Blue, green, red, unused bytes to red, green, blue, one pixel at a time.
+void Bgrx32ToRgbScalar(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+                       std::size_t width) {
     for (std::size_t x = 0; x < width; ++x) {
         dst[3 * x] = src[4 * x + 2];
         dst[3 * x + 1] = src[4 * x + 1];
         dst[3 * x + 2] = src[4 * x];
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same, four pixels a step with one byte shuffle; each step stores 16 bytes of which 12
+// are pixels, so the last few pixels of a row go the scalar way to stay inside the row.
+__attribute__((target("ssse3"))) void Bgrx32ToRgbSsse3(const std::uint8_t* __restrict src,
+                                                       std::uint8_t* __restrict dst,
+                                                       std::size_t width) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    std::size_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    Bgrx32ToRgbScalar(src + 4 * x, dst + 3 * x, width - x);
+}
+#endif
+
+void Bgrx32ToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        Bgrx32ToRgbSsse3(src, dst, width);
+        return;
+    }
+#endif
+    Bgrx32ToRgbScalar(src, dst, width);
 }
 
 // Blue, green, red bytes to red, green, blue.
