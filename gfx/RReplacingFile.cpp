@@ -1,11 +1,10 @@
 #include "RReplacingFile.h"
 
 #include <fcntl.h>
-#include <glib/gstdio.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -38,6 +37,9 @@ bool RReplacingFile::Open(const std::string& path) {
         stream = std::fopen(target.c_str(), "wb");
         return stream != nullptr;
     }
+
+    // A file that could not be opened for writing is not replaced either.
+    if (exists && access(target.c_str(), W_OK) != 0) return false;
 
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);

@@ -18,7 +18,7 @@ public:
 
     // Creates the file that will replace path, with the permissions the path has now (or the
     // usual ones for a new file). False when it cannot be created: no folder, a folder that
-    // cannot be written, a path that names a folder.
+    // cannot be written, a path that names a folder or a file this process may not write.
     bool Open(const std::string& path);
 
     // The stream to write to; nullptr when not open.
