@@ -24,23 +24,33 @@ RBitmap::RBitmap(int width, int height, int bitsPerPixel) {
 }
 
 RBitmap RBitmap::FromSurface(cairo_surface_t* surface) {
+    if (surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return RBitmap();
+    return FromSurfaceArea(surface, 0, 0, cairo_image_surface_get_width(surface),
+                           cairo_image_surface_get_height(surface));
+}
+
+RBitmap RBitmap::FromSurfaceArea(cairo_surface_t* surface, int x, int y, int width, int height) {
     RBitmap bitmap;
     if (surface == nullptr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return bitmap;
     const cairo_format_t format = cairo_image_surface_get_format(surface);
     if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return bitmap;
+    const int surfaceWidth = cairo_image_surface_get_width(surface);
+    const int surfaceHeight = cairo_image_surface_get_height(surface);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || width > surfaceWidth - x ||
+        height > surfaceHeight - y)
+        return bitmap;
     cairo_surface_flush(surface);
     std::uint8_t* data = cairo_image_surface_get_data(surface);
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    if (data == nullptr || w <= 0 || h <= 0) return bitmap;
+    if (data == nullptr) return bitmap;
     bitmap.surface.reset(cairo_surface_reference(surface));
-    bitmap.width = w;
-    bitmap.height = h;
+    bitmap.width = width;
+    bitmap.height = height;
     bitmap.bitsPerPixel = 32;
     bitmap.stride = std::size_t(cairo_image_surface_get_stride(surface));
-    bitmap.pixels = data;
+    bitmap.pixels = data + std::size_t(y) * bitmap.stride + std::size_t(x) * 4;
     return bitmap;
 }
 

@@ -32,6 +32,11 @@ public:
     // or one in an error state, gives an empty bitmap.
     static RBitmap FromSurface(cairo_surface_t* surface);
 
+    // Wraps the rectangle (x, y, width, height) of such a surface in the same way, without a
+    // copy: a crop of a larger picture, its rows as far apart as the surface's. A rectangle
+    // that is empty or not wholly inside the surface gives an empty bitmap.
+    static RBitmap FromSurfaceArea(cairo_surface_t* surface, int x, int y, int width, int height);
+
     RBitmap(RBitmap&&) noexcept = default;
     RBitmap& operator=(RBitmap&&) noexcept = default;
     RBitmap(const RBitmap&) = delete;

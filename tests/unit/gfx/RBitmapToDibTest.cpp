@@ -215,3 +215,35 @@ TEST(RBitmapToDibTest, WrapsCairoSurfaces) {
     EXPECT_TRUE(RBitmap::FromSurface(a8).IsEmpty());
     cairo_surface_destroy(a8);
 }
+
+// A crop of a larger picture, wrapped in place.
+TEST(RBitmapToDibTest, WrapsAnAreaOfASurface) {
+    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 30);
+    const int stride = cairo_image_surface_get_stride(screen);
+    unsigned char* data = cairo_image_surface_get_data(screen);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const std::uint32_t word = std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 0x55u;
+            std::memcpy(data + y * stride + 4 * x, &word, 4);
+        }
+    cairo_surface_mark_dirty(screen);
+    RBitmap crop = RBitmap::FromSurfaceArea(screen, 7, 11, 9, 3);
+    ASSERT_FALSE(crop.IsEmpty());
+    EXPECT_EQ(crop.Row(0), data + 11 * stride + 7 * 4);
+    std::unique_ptr<RDib> dib = RJpegWriter().BitmapToDib(&crop, kBiRgb);
+    ASSERT_TRUE(dib);
+    const Bytes rgb = ToRows(*dib, 9, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const std::uint8_t* p = &rgb[(std::size_t(y) * 9 + std::size_t(x)) * 3];
+            EXPECT_EQ(Bytes(p, p + 3), (Bytes{std::uint8_t(7 + x), std::uint8_t(11 + y), 0x55}));
+        }
+    struct Area {
+        int x, y, width, height;
+    };
+    for (const Area& a : {Area{-1, 0, 4, 4}, Area{0, -1, 4, 4}, Area{37, 0, 4, 4}, Area{0, 27, 4, 4},
+                          Area{0, 0, 0, 4}, Area{0, 0, 4, 0}, Area{1, 1, 0x7FFFFFFF, 1}})
+        EXPECT_TRUE(RBitmap::FromSurfaceArea(screen, a.x, a.y, a.width, a.height).IsEmpty())
+            << a.x << "," << a.y << " " << a.width << "x" << a.height;
+    cairo_surface_destroy(screen);
+}

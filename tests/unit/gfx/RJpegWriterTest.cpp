@@ -203,6 +203,15 @@ TEST(RJpegWriterTest, FullDisk) {
         EXPECT_EQ(error, diskFull);
         EXPECT_EQ(reporter.messages, std::vector<std::string>{diskFull});
     }
+    {
+        // The message box of a writer without a reporter falls back to standard error when
+        // there is no display, as here.
+        testing::internal::CaptureStderr();
+        std::string error;
+        EXPECT_FALSE(RJpegWriter().WriteJpeg(dib.get(), 100, "/dev/full", &error));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "JPEG Error: " + diskFull + "\n");
+        EXPECT_EQ(error, diskFull);
+    }
     TempDir dir;
     TmpfsMount mount(dir.Path(), "size=64k");
     if (!mount.Ok()) GTEST_SKIP() << "cannot mount a small tmpfs here; /dev/full was tested";
