@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 RBitmap::RBitmap(int width, int height, int bitsPerPixel) {
     switch (bitsPerPixel) {
@@ -21,6 +22,23 @@ RBitmap::RBitmap(int width, int height, int bitsPerPixel) {
     stride = std::size_t(rowBytes);
     pixels = owned.get();
     if (bitsPerPixel <= 8) colourTable.assign(std::size_t(4) << bitsPerPixel, 0);
+}
+
+RBitmap::RBitmap(RBitmap&& other) noexcept { *this = std::move(other); }
+
+RBitmap& RBitmap::operator=(RBitmap&& other) noexcept {
+    if (this != &other) {
+        width = std::exchange(other.width, 0);
+        height = std::exchange(other.height, 0);
+        bitsPerPixel = std::exchange(other.bitsPerPixel, 0);
+        stride = std::exchange(other.stride, 0);
+        pixels = std::exchange(other.pixels, nullptr);
+        owned = std::move(other.owned);
+        surface = std::move(other.surface);
+        colourTable = std::move(other.colourTable);
+        other.colourTable.clear();
+    }
+    return *this;
 }
 
 RBitmap RBitmap::FromSurface(cairo_surface_t* surface) {

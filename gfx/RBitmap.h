@@ -37,8 +37,9 @@ public:
     // that is empty or not wholly inside the surface gives an empty bitmap.
     static RBitmap FromSurfaceArea(cairo_surface_t* surface, int x, int y, int width, int height);
 
-    RBitmap(RBitmap&&) noexcept = default;
-    RBitmap& operator=(RBitmap&&) noexcept = default;
+    // Moving leaves the source empty.
+    RBitmap(RBitmap&& other) noexcept;
+    RBitmap& operator=(RBitmap&& other) noexcept;
     RBitmap(const RBitmap&) = delete;
     RBitmap& operator=(const RBitmap&) = delete;
 

@@ -137,6 +137,10 @@ TEST(RBitmapToDibTest, RefusesWhatItCannotMake) {
     EXPECT_FALSE(writer.BitmapToDib(&empty, kBiRgb));
     RBitmap badBits(4, 4, 2);
     EXPECT_TRUE(badBits.IsEmpty());
+    RBitmap moved = std::move(bitmap);
+    EXPECT_TRUE(bitmap.IsEmpty());  // NOLINT(bugprone-use-after-move): moving empties the source.
+    EXPECT_FALSE(writer.BitmapToDib(&bitmap, kBiRgb));
+    EXPECT_TRUE(writer.BitmapToDib(&moved, kBiRgb));
 }
 
 // The block read back by an independent reader (PIL) as a .bmp file, and by DibToRows.
