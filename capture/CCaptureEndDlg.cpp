@@ -74,6 +74,7 @@ std::string CCaptureEndDlg::AskSavePath() {
         // A name completed with the default extension may name an existing file, which the
         // dialog has not asked about: show the completed name again, so that it asks.
         if (path == chosen || !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return path;
+        chooser->set_current_folder(Glib::path_get_dirname(path));
         chooser->set_current_name(Glib::path_get_basename(path));
     }
 }

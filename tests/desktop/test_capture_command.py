@@ -78,6 +78,12 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
         time.sleep(0.1)
         self.desk.xdotool("key", "Return")
 
+    def capture(self, wid):
+        """A capture from the Tools menu of the rectangle rect(); the frozen pixels of it."""
+        self.capture_from_tools_menu(wid)
+        self.wait_overlay()
+        return self.select(self.rect())
+
     def capture_from_tray_menu(self, wid):
         self.desk.xdotool("windowactivate", "--sync", wid)
         self.desk.xdotool("key", "alt+F4")  # to the tray
@@ -190,9 +196,7 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
     @ksdesktop.timeout(120)
     def test_tools_menu_by_keyboard_writes_file_and_clipboard_and_notice(self):
         client, wid = self.start()
-        self.capture_from_tools_menu(wid)
-        self.wait_overlay()
-        expected = self.select(self.rect())
+        expected = self.capture(wid)
         self.assertEqual(HEAD + FILE_PIECE % self.shot + CLIP_PIECE, self.notice_text())
         self.desk.screenshot(os.path.join(self.artifacts, "capture-notice-%s.png" % self.desk.size))
         self.assert_jpeg_matches(expected, self.shot)
@@ -205,9 +209,7 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
     @ksdesktop.timeout(150)
     def test_no_more_prompt_then_close_stops_the_notice_and_escape_writes_1(self):
         client, wid = self.start(capture_to_clipboard=0)
-        self.capture_from_tools_menu(wid)
-        self.wait_overlay()
-        self.select(self.rect())
+        self.capture(wid)
         self.assertEqual(HEAD + FILE_PIECE % self.shot, self.notice_text())  # file only
         self.click_in(NOTICE, NOTICE_CHECK)
         self.desk.xdotool("key", "Return")
@@ -215,18 +217,14 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
         self.assertEqual("0", self.read_profile()["capture_end_notify"])
         # The next capture writes the file and shows nothing.
         os.remove(self.shot)
-        self.capture_from_tools_menu(wid)
-        self.wait_overlay()
-        expected = self.select(self.rect())
+        expected = self.capture(wid)
         wait_until(lambda: os.path.exists(self.shot), 10, what="capture file")
         time.sleep(1.5)
         self.assertIsNone(self.window_named(NOTICE))
         self.assert_jpeg_matches(expected, self.shot)
         # Back on: Esc with the box ticked writes 1.
         self.write_profile({"capture_end_notify": 1})
-        self.capture_from_tools_menu(wid)
-        self.wait_overlay()
-        self.select(self.rect())
+        self.capture(wid)
         self.notice_text()
         self.click_in(NOTICE, NOTICE_CHECK)
         self.desk.xdotool("key", "Escape")
@@ -249,9 +247,7 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
     @ksdesktop.timeout(150)
     def test_save_as_new_over_existing_and_from_a_missing_source(self):
         client, wid = self.start(capture_to_clipboard=0)
-        self.capture_from_tools_menu(wid)
-        self.wait_overlay()
-        self.select(self.rect())
+        self.capture(wid)
         self.notice_text()
         with open(self.shot, "rb") as f:
             picture = f.read()
@@ -267,12 +263,23 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
         with open(old, "wb") as f:
             f.write(b"earlier")
         self.save_as(old)
-        wait_until(lambda: a11y_find(self.desk.a11y(client.proc.pid), role="push button", name="Replace"), 10,
-                   what="replace question")
-        self.desk.xdotool("key", "alt+r")
+        self.confirm_replace()
         self.message(SAVED)
         self.desk.xdotool("key", "Return")
         with open(old, "rb") as f:
+            self.assertEqual(picture, f.read())
+        # The same name without extension again: completed, it names an existing file, so the
+        # save dialog shows the completed name and asks before replacing.
+        with open(os.path.join(self.tmp, "copy.jpg"), "wb") as f:
+            f.write(b"earlier")
+        self.save_as(os.path.join(self.tmp, "copy"))
+        time.sleep(0.5)
+        self.assertTrue(self.save_dialog_ready())
+        self.desk.xdotool("key", "Return")
+        self.confirm_replace()
+        self.message(SAVED)
+        self.desk.xdotool("key", "Return")
+        with open(os.path.join(self.tmp, "copy.jpg"), "rb") as f:
             self.assertEqual(picture, f.read())
         # The configured file gone: the copy fails, and the notice still stays.
         os.remove(self.shot)
@@ -292,6 +299,11 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
         time.sleep(0.2)
         self.desk.xdotool("key", "Return")
 
+    def confirm_replace(self):
+        wait_until(lambda: a11y_find(self.desk.a11y(self.client.proc.pid), role="push button", name="Replace"), 10,
+                   what="replace question")
+        self.desk.xdotool("key", "alt+r")
+
     def save_dialog_ready(self):
         tree = self.desk.a11y(self.client.proc.pid)
         return any("showing" in d["states"] for d in a11y_find(tree, role="file chooser"))
@@ -307,9 +319,7 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
                    5, what="text on the clipboard")
         with open(self.profile_path, "rb") as f:
             profile = f.read()
-        self.capture_from_tools_menu(wid)
-        self.wait_overlay()
-        self.select(self.rect())
+        self.capture(wid)
         time.sleep(2)
         self.assertIsNone(self.window_named(NOTICE))
         self.assertFalse(os.path.exists(self.shot))
