@@ -81,15 +81,9 @@ bool SetImage(cairo_surface_t* picture) {
         ClearOffer(clipboard, offer);
         return false;
     }
-    // Every offered format may be stored by a clipboard manager.
+    // Every offered format may be stored by a clipboard manager when the program ends.
     gtk_clipboard_set_can_store(clipboard, nullptr, 0);
     return true;
-}
-
-void StoreAtExit() {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return;
-    gtk_clipboard_store(gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD));
 }
 
 }  // namespace RClipboard

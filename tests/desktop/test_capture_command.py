@@ -32,7 +32,8 @@ SETTINGS_CLIPBOARD = (10 + 8, 69 + 7)
 SETTINGS_NOTIFY = (10 + 8, 91 + 7)
 
 
-class CaptureCommandTest(ksdesktop.DesktopTestCase):
+class CaptureSteps(ksdesktop.DesktopTestCase):
+    """What a user does with the client, the overlay and the capture dialogs, and the checks."""
     # --- the client -------------------------------------------------------------------------
     def start(self, **settings):
         self.shot = os.path.join(self.tmp, "shot.jpg")
@@ -192,7 +193,9 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
         return wait_until(lambda: a11y_find(self.desk.a11y(self.client.proc.pid), name=text), 10,
                           what="message " + text)
 
-    # --- tests ------------------------------------------------------------------------------
+
+
+class CaptureCommandTest(CaptureSteps):
     @ksdesktop.timeout(120)
     def test_tools_menu_by_keyboard_writes_file_and_clipboard_and_notice(self):
         client, wid = self.start()
@@ -364,3 +367,23 @@ class CaptureCommandTest(ksdesktop.DesktopTestCase):
         profile = self.read_profile()
         self.assertEqual((self.shot, "1", "0", "0"), (profile["capture_filepath"], profile["capture_to_clipboard"],
                                                       profile["capture_end_notify"], profile["capture_to_file"]))
+
+
+class ClipboardAfterExitTest(CaptureSteps):
+    """Where the desktop keeps clipboards (a clipboard manager runs), a capture on the clipboard
+    can still be pasted after the program has ended."""
+    KEEPER = os.path.join(ksdesktop.BUILD_DIR, "tests", "desktop", "clipboard_keeper", "clipboard_keeper")
+
+    @ksdesktop.timeout(90)
+    def test_capture_still_pasted_after_exit(self):
+        keeper = self.start_program([self.KEEPER], name="clipboard_keeper")
+        wait_until(lambda: "READY" in keeper.stdout(), 5, what="clipboard manager")
+        client, wid = self.start(capture_to_file=0, capture_end_notify=0)
+        expected = self.capture(wid)
+        wait_until(lambda: self.desk.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"],
+                                         check=False).stdout.count("image/png"), 10, what="picture on the clipboard")
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.desk.xdotool("key", "alt+f", "x")  # File > Exit
+        self.assertEqual(0, client.wait_exit(15))
+        self.assertIn("KEPT", keeper.stdout())
+        self.assertIsNone(ImageChops.difference(expected, self.clipboard_image()).getbbox())
