@@ -311,25 +311,40 @@ class CaptureCommandTest(CaptureSteps):
         tree = self.desk.a11y(self.client.proc.pid)
         return any("showing" in d["states"] for d in a11y_find(tree, role="file chooser"))
 
-    @ksdesktop.timeout(90)
-    def test_both_off_does_nothing_at_all(self):
-        client, wid = self.start(capture_to_file=0, capture_to_clipboard=0)
+    @ksdesktop.timeout(120)
+    def test_cancel_or_both_off_does_nothing_at_all(self):
+        client, wid = self.start()
         text = os.path.join(self.tmp, "clip.txt")
         with open(text, "w") as f:
             f.write("before")
         holder = self.start_program(["xclip", "-selection", "clipboard", "-quiet", "-i", text], name="xclip")
         wait_until(lambda: self.desk.run(["xclip", "-selection", "clipboard", "-o"], check=False).stdout == "before",
                    5, what="text on the clipboard")
-        with open(self.profile_path, "rb") as f:
-            profile = f.read()
-        self.capture(wid)
-        time.sleep(2)
-        self.assertIsNone(self.window_named(NOTICE))
-        self.assertFalse(os.path.exists(self.shot))
-        self.assertIsNone(holder.proc.poll())  # still the clipboard's owner
-        self.assertEqual("before", self.desk.run(["xclip", "-selection", "clipboard", "-o"]).stdout)
-        with open(self.profile_path, "rb") as f:
-            self.assertEqual(profile, f.read())
+        for how in ("escape", "right click", "both off"):
+            with self.subTest(how=how):
+                if how == "both off":
+                    self.write_profile({"capture_to_file": 0, "capture_to_clipboard": 0})
+                with open(self.profile_path, "rb") as f:
+                    profile = f.read()
+                if how == "both off":
+                    self.capture(wid)
+                else:
+                    self.capture_from_tools_menu(wid)
+                    self.wait_overlay()
+                    if how == "escape":
+                        self.desk.xdotool("key", "Escape")
+                    else:
+                        self.desk.xdotool("mousemove", 600, 400, "click", 3)
+                    wait_until(lambda: not self.desk.run(["xdotool", "search", "--onlyvisible", "--name",
+                                                          "^CCaptureDlg$"], check=False).stdout.strip(), 5,
+                               what="overlay gone")
+                time.sleep(1.5)
+                self.assertIsNone(self.window_named(NOTICE))
+                self.assertFalse(os.path.exists(self.shot))
+                self.assertIsNone(holder.proc.poll())  # still the clipboard's owner
+                self.assertEqual("before", self.desk.run(["xclip", "-selection", "clipboard", "-o"]).stdout)
+                with open(self.profile_path, "rb") as f:
+                    self.assertEqual(profile, f.read())
 
     @ksdesktop.timeout(90)
     def test_settings_dialog_ok_writes_the_three_keys_and_cancel_nothing(self):
