@@ -1,0 +1,13 @@
+#include "RTracker.h"
+
+namespace ks {
+
+void RTracker::Redraw() {
+    if (owner) owner->DrawTracker(*this);
+}
+
+void RTracker::SetOwner(ITrackerWindow* window) {
+    if (window && window->HasWindow()) owner = window;
+}
+
+}  // namespace ks
