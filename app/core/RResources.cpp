@@ -2,13 +2,13 @@
 
 #include <gio/gio.h>
 
-extern "C" GResource* ks_resources_get_resource(void);
+extern "C" void ks_resources_register_resource(void);
 
 namespace RResources {
 
 void Ensure() {
     static const bool registered = [] {
-        g_resources_register(ks_resources_get_resource());
+        ks_resources_register_resource();
         return true;
     }();
     (void)registered;

@@ -1,6 +1,7 @@
 #include "RUiBuilder.h"
 
 #include <glib.h>
+#include <gtkmm/window.h>
 
 #include "RResources.h"
 #include "RStrings.h"
@@ -45,6 +46,20 @@ Glib::RefPtr<Gtk::Builder> Load(const std::string& file) {
         return {};
     }
     return Glib::wrap(builder);
+}
+
+void SetModalFrame(Gtk::Window& dialog) {
+    dialog.set_resizable(false);
+    dialog.set_modal(true);
+    dialog.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+    auto apply = [&dialog] {
+        if (auto window = dialog.get_window()) {
+            window->set_decorations(Gdk::DECOR_BORDER | Gdk::DECOR_TITLE | Gdk::DECOR_MENU);
+            window->set_functions(Gdk::FUNC_MOVE | Gdk::FUNC_CLOSE);
+        }
+    };
+    if (dialog.get_realized()) apply();
+    else dialog.signal_realize().connect(apply);
 }
 
 }  // namespace RUiBuilder

@@ -17,4 +17,8 @@ std::string Expand(const std::string& file);
 // A builder made from Expand(file); an empty pointer when the file is missing or invalid.
 Glib::RefPtr<Gtk::Builder> Load(const std::string& file);
 
+// Gives a dialog the window-manager frame of a modal dialog box: caption, close box and
+// system menu, no minimise or maximise box, not resizable.
+void SetModalFrame(Gtk::Window& dialog);
+
 }  // namespace RUiBuilder

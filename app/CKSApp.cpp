@@ -1,0 +1,147 @@
+#include "CKSApp.h"
+
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "CAboutDlg.h"
+#include "CKSDoc.h"
+#include "CMainFrame.h"
+#include "RCommandIds.h"
+#include "RProfileKeys.h"
+#include "RProfileStore.h"
+#include "RResources.h"
+#include "RStrings.h"
+#include "RWebContext.h"
+
+CKSApp::CKSApp() : Gtk::Application("org.ksclient.KSClient", Gio::APPLICATION_NON_UNIQUE) {}
+
+CKSApp::~CKSApp() = default;
+
+Glib::RefPtr<CKSApp> CKSApp::create() { return Glib::RefPtr<CKSApp>(new CKSApp()); }
+
+CKSApp::CommandLine CKSApp::ParseCommandLine(int argc, char** argv, std::string* message) {
+    if (argc <= 1) return CommandLine::Run;
+    const char* arg = argv[1];
+    if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+        *message = RStrings::Get(IDS_USAGE);
+        return CommandLine::Help;
+    }
+    if (argc == 2 && std::strcmp(arg, "--version") == 0) {
+        *message = RStrings::Get(IDS_VERSION_LINE) + "\n";
+        return CommandLine::Version;
+    }
+    const char* bad = arg;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
+            bad = argv[i];
+            break;
+        }
+    }
+    gchar* text = g_strdup_printf(RStrings::Get(IDS_BAD_OPTION).c_str(), bad);
+    *message = std::string(text) + "\n";
+    g_free(text);
+    return CommandLine::Error;
+}
+
+int CKSApp::Run(const char* argv0) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "%s\n", RStrings::Get(IDS_NO_DISPLAY).c_str());
+        ExitInstance();
+        return 1;
+    }
+    char* args[] = {const_cast<char*>(argv0), nullptr};
+    const int status = run(1, args);
+    const int code = ExitInstance();
+    if (m_bInitFailed) return 1;
+    return status != 0 ? status : code;
+}
+
+void CKSApp::on_startup() {
+    Gtk::Application::on_startup();
+    if (!InitInstance()) {
+        m_bInitFailed = true;
+        // Whatever was made goes now; the loop then ends at once, and Run() calls ExitInstance.
+        m_pFrame.reset();
+        m_pDoc.reset();
+    }
+}
+
+void CKSApp::on_activate() {}
+
+bool CKSApp::InitInstance() {
+    RResources::Ensure();
+    // 1-2. Control containment and the dialogs' look need nothing here: every browser view
+    // brings its own host, and GTK draws the controls.
+    // 3. Where the profile lives.
+    SetRegistryKey(RProfileKeys::kRegistryKey);
+    // 4. The framework's recent-file list is not used by any command of the program.
+    // 5. The process-wide web context (the program's counterpart of initialising COM); its
+    // result does not stop the start-up.
+    RWebContext::Create();
+    // 6-7. The single-document template and its first document.
+    if (!ProcessShellCommand()) return false;
+    // 9. Show the main window.
+    m_pFrame->show();
+    return true;
+}
+
+void CKSApp::SetRegistryKey(const std::string& key) {
+    m_pProfile = std::make_unique<RProfileStore>(
+        RProfileStore::DefaultPath(key, RStrings::Get(AFX_IDS_APP_TITLE)));
+}
+
+bool CKSApp::ProcessShellCommand() {
+    auto provider = Gtk::CssProvider::create();
+    gtk_css_provider_load_from_resource(provider->gobj(), RResources::Path("css/ks.css").c_str());
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+
+    m_pDoc = std::make_unique<CKSDoc>();
+    m_pFrame = std::make_unique<CMainFrame>(*m_pProfile, *m_pDoc);
+    if (!m_pFrame->PreCreateWindow() || !m_pFrame->OnCreate()) return false;
+    m_pFrame->SetAppCommandHandler([this](int command) { OnCommand(command); });
+    add_window(*m_pFrame);
+    if (!m_pDoc->OnNewDocument()) return false;
+    m_pFrame->InitialUpdateFrame();
+    return true;
+}
+
+void CKSApp::OnCommand(int command) {
+    if (command == ID_APP_ABOUT) OnAppAbout();
+}
+
+int CKSApp::ExitInstance() {
+    if (m_bExited) return 0;
+    m_bExited = true;
+    // The views go before the web context they use.
+    m_pFrame.reset();
+    m_pDoc.reset();
+    RWebContext::Release();
+    return 0;
+}
+
+void CKSApp::OnAppAbout() {
+    CAboutDlg dlg(m_pFrame.get());
+    dlg.DoModal();
+}
+
+std::string CKSApp::GetProfileString(const std::string& section, const std::string& key,
+                                     const std::string& def) const {
+    return m_pProfile ? m_pProfile->GetProfileString(section, key, def) : def;
+}
+
+int CKSApp::GetProfileInt(const std::string& section, const std::string& key, int def) const {
+    return m_pProfile ? m_pProfile->GetProfileInt(section, key, def) : def;
+}
+
+bool CKSApp::WriteProfileString(const std::string& section, const std::string& key,
+                                const std::string& value) {
+    return m_pProfile && m_pProfile->WriteProfileString(section, key, value);
+}
+
+bool CKSApp::WriteProfileInt(const std::string& section, const std::string& key, int value) {
+    return m_pProfile && m_pProfile->WriteProfileInt(section, key, value);
+}
