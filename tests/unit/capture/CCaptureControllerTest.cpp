@@ -125,10 +125,12 @@ TEST_F(ControllerFixture, KeysWhileShown) {
         {VK_UP, {1, 1, 1020, 764}},
         {VK_RIGHT, {2, 1, 1021, 764}},
         {VK_RIGHT, {3, 1, 1022, 764}},
-        {VK_RIGHT, {3, 1, 1022, 764}},  // right + 1 would be 1023, the last column
-        {VK_DOWN, {3, 2, 1022, 765}},
-        {VK_DOWN, {3, 3, 1022, 766}},
-        {VK_DOWN, {3, 3, 1022, 766}},
+        {VK_RIGHT, {4, 1, 1023, 764}},
+        {VK_RIGHT, {4, 1, 1023, 764}},  // right + 1 would reach the screen width
+        {VK_DOWN, {4, 2, 1023, 765}},
+        {VK_DOWN, {4, 3, 1023, 766}},
+        {VK_DOWN, {4, 4, 1023, 767}},
+        {VK_DOWN, {4, 4, 1023, 767}},
     };
     for (const auto& s : steps) {
         EXPECT_TRUE(controller.OnKeyDown(s.vk));
