@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <cstring>
+
 #include "RMemDC.h"
 #include "RResources.h"
 
@@ -11,35 +13,8 @@ namespace {
 
 const char kBullet[] = "\xC2\xB7";  // "·", U+00B7
 
-// Reads a PNG from the resource bundle into an image surface; nullptr when it is missing.
-cairo_surface_t* LoadPngResource(const char* name) {
-    GBytes* bytes = RResources::Lookup(name);
-    if (!bytes) return nullptr;
-    struct Reader {
-        const unsigned char* data;
-        gsize size;
-        gsize pos;
-    } reader{static_cast<const unsigned char*>(g_bytes_get_data(bytes, nullptr)),
-             g_bytes_get_size(bytes), 0};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(
-        [](void* closure, unsigned char* out, unsigned int length) -> cairo_status_t {
-            auto* r = static_cast<Reader*>(closure);
-            if (r->size - r->pos < length) return CAIRO_STATUS_READ_ERROR;
-            memcpy(out, r->data + r->pos, length);
-            r->pos += length;
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &reader);
-    g_bytes_unref(bytes);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    return s;
-}
-
 void DrawBullet(cairo_t* cr) {
-    cairo_surface_t* bullet = LoadPngResource("bitmaps/bullet.png");
+    cairo_surface_t* bullet = RStatic::LoadPicture("bitmaps/bullet.png");
     if (!bullet) return;
     cairo_surface_flush(bullet);
     const int w = cairo_image_surface_get_width(bullet);
@@ -65,6 +40,32 @@ void DrawBullet(cairo_t* cr) {
 }
 
 }  // namespace
+
+cairo_surface_t* RStatic::LoadPicture(const std::string& name) {
+    GBytes* bytes = RResources::Lookup(name);
+    if (!bytes) return nullptr;
+    struct Reader {
+        const unsigned char* data;
+        gsize size;
+        gsize pos;
+    } reader{static_cast<const unsigned char*>(g_bytes_get_data(bytes, nullptr)),
+             g_bytes_get_size(bytes), 0};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* out, unsigned int length) -> cairo_status_t {
+            auto* r = static_cast<Reader*>(closure);
+            if (r->size - r->pos < length) return CAIRO_STATUS_READ_ERROR;
+            memcpy(out, r->data + r->pos, length);
+            r->pos += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+    g_bytes_unref(bytes);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
 
 const char* const RStatic::fontFamilies = "宋体,SimSun,AR PL UMing CN,WenQuanYi Micro Hei";
 

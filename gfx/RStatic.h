@@ -49,6 +49,10 @@ public:
     // and "\n" start new lines.
     static void DrawLines(cairo_t* cr, const std::string& text, int x, int y, uint32_t rgb);
 
+    // A PNG picture of the resource bundle ("bitmaps/bullet.png") as an image surface that the
+    // caller owns (cairo_surface_destroy); nullptr when it is missing or unreadable.
+    static cairo_surface_t* LoadPicture(const std::string& name);
+
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;

@@ -1,0 +1,383 @@
+#include "CCaptureDlg.h"
+
+#include <gdk/gdkx.h>
+#include <gdkmm/pixbuf.h>
+
+#include "RCairoTrackerPainter.h"
+#include "RRegionTrackerPainter.h"
+#include "RResources.h"
+#include "RUiBuilder.h"
+
+namespace ks {
+
+namespace {
+
+// The GDK names of the system cursors the tracker asks for.
+const char* CursorName(int id) {
+    switch (id) {
+        case IDC_SIZENWSE: return "nwse-resize";
+        case IDC_SIZENESW: return "nesw-resize";
+        case IDC_SIZEWE: return "ew-resize";
+        case IDC_SIZENS: return "ns-resize";
+        case IDC_SIZEALL: return "move";
+        default: return nullptr;
+    }
+}
+
+int VirtualKey(guint keyval) {
+    switch (keyval) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter: return VK_RETURN;
+        case GDK_KEY_Escape: return VK_ESCAPE;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left: return VK_LEFT;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up: return VK_UP;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right: return VK_RIGHT;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down: return VK_DOWN;
+        case GDK_KEY_Delete:
+        case GDK_KEY_KP_Delete: return VK_DELETE;
+        default: return 0;
+    }
+}
+
+// The panel's slide-in: from (10, -h) down to y = 10 in steps of 7 pixels.
+constexpr int kPanelX = 10;
+constexpr int kPanelStep = 7;
+constexpr int kPanelTop = 10;
+
+}  // namespace
+
+CCaptureDlg::CCaptureDlg() : Gtk::Window(Gtk::WINDOW_POPUP), snapshot(0, 0, -1, -1) {
+    set_title("CCaptureDlg");
+    set_app_paintable(true);
+    set_decorated(false);
+    set_resizable(false);
+    add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK |
+               Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
+    positionBox.set_size_request(RUiBuilder::DialogUnits(positionBoxWidthDu),
+                                 RUiBuilder::DialogUnits(positionBoxHeightDu));
+    fixed.put(positionBox, RUiBuilder::DialogUnits(87), RUiBuilder::DialogUnits(14));
+    add(fixed);
+    panel.SetKeyForward([this](int vk) { PreTranslateKey(vk); });
+}
+
+CCaptureDlg::~CCaptureDlg() {
+    panelTimer.disconnect();
+    finishTimer.disconnect();
+    grabRetry.disconnect();
+    Ungrab();
+    if (loop) g_main_loop_unref(loop);
+}
+
+bool CCaptureDlg::HasWindow() const { return get_realized() && running; }
+
+void CCaptureDlg::OnInitDialog() {
+    panelTimer.disconnect();
+    panelTimer = Glib::signal_timeout().connect(
+        [this] {
+            OnTimer(TIMER_SHOW_PANEL);
+            return false;
+        },
+        500);
+    Display* display = RScreenSnapshot::DefaultDisplay();
+    if (display) RScreenSnapshot::ScreenSize(display, &screenWidth, &screenHeight);
+    set_default_size(screenWidth, screenHeight);
+    set_size_request(screenWidth, screenHeight);
+    move(0, 0);
+    realize();
+    running = true;
+    controller.Attach(this, this);
+    fixed.show();
+    show();
+    present();
+    controller.Start();
+    positionBox.hide();
+    UpdateCursor();
+}
+
+int CCaptureDlg::DoModal() {
+    if (running) return IDCANCEL;
+    result = IDCANCEL;
+    framePending = true;
+    OnInitDialog();
+    if (!loop) loop = g_main_loop_new(nullptr, FALSE);
+    g_main_loop_run(loop);
+    // The overlay's windows go; the object keeps the snapshot and the result.
+    panelTimer.disconnect();
+    finishTimer.disconnect();
+    grabRetry.disconnect();
+    Ungrab();
+    running = false;
+    panel.Destroy();
+    hide();
+    gdk_display_flush(gdk_display_get_default());
+    return result;
+}
+
+void CCaptureDlg::EndDialog(int r, const RRect& rect) {
+    if (!running) return;
+    result = r;
+    if (r == IDOK) resultRect = rect;
+    if (loop) g_main_loop_quit(loop);
+}
+
+void CCaptureDlg::OnCancel() { EndDialog(IDCANCEL, resultRect); }
+
+bool CCaptureDlg::TryGrab() {
+    if (grabbed) return true;
+    Glib::RefPtr<Gdk::Window> w = get_window();
+    if (!w) return false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    const GdkGrabStatus status = gdk_seat_grab(seat, w->gobj(), GDK_SEAT_CAPABILITY_ALL, FALSE,
+                                               nullptr, nullptr, nullptr, nullptr);
+    grabbed = status == GDK_GRAB_SUCCESS;
+    return grabbed;
+}
+
+void CCaptureDlg::Ungrab() {
+    if (!grabbed) return;
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    grabbed = false;
+}
+
+bool CCaptureDlg::on_map_event(GdkEventAny* event) {
+    const bool handled = Gtk::Window::on_map_event(event);
+    // Right after mapping the server may still answer "not viewable"; retry for a while.
+    if (!TryGrab()) {
+        grabRetry.disconnect();
+        grabRetry = Glib::signal_timeout().connect(
+            [this] { return running && !TryGrab(); }, 10);
+    }
+    return handled;
+}
+
+void CCaptureDlg::PaintSnapshot(cairo_t* cr) {
+    cairo_surface_t* s = snapshot.GetDC();
+    if (!s) return;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
+    cairo_t* cr = context->cobj();
+    PaintSnapshot(cr);
+    if (controller.Tracker().IsShown()) {
+        RCairoTrackerPainter painter(cr);
+        controller.Tracker().Draw(painter);
+    }
+    const bool handled = Gtk::Window::on_draw(context);
+    if (framePending) {
+        framePending = false;
+        if (firstFrame) {
+            // Reported once the frame has been handed to the server.
+            Glib::signal_idle().connect_once([this] {
+                gdk_display_sync(gdk_display_get_default());
+                if (firstFrame) firstFrame();
+            });
+        }
+    }
+    return handled;
+}
+
+void CCaptureDlg::DrawTracker(RTracker& tracker) {
+    Glib::RefPtr<Gdk::Window> w = get_window();
+    if (!w || !get_mapped()) {
+        // Not on the screen yet: the tracker appears with the first full paint.
+        RRegionTrackerPainter none;
+        tracker.Draw(none);
+        return;
+    }
+    RRegionTrackerPainter region;
+    tracker.Draw(region);
+    if (cairo_region_is_empty(region.Region())) return;
+    GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), region.Region());
+    cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
+    RCairoTrackerPainter painter(cr);
+    tracker.Draw(painter);
+    gdk_window_end_draw_frame(w->gobj(), dc);
+}
+
+bool CCaptureDlg::RestoreArea(const RRect& area) {
+    Glib::RefPtr<Gdk::Window> w = get_window();
+    if (!w || !get_mapped()) return false;
+    const cairo_rectangle_int_t screen{0, 0, screenWidth, screenHeight};
+    const cairo_rectangle_int_t r{area.left, area.top, area.Width(), area.Height()};
+    cairo_region_t* region = cairo_region_create_rectangle(&r);
+    cairo_region_intersect_rectangle(region, &screen);
+    if (!cairo_region_is_empty(region)) {
+        GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), region);
+        cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        PaintSnapshot(cr);
+        gdk_window_end_draw_frame(w->gobj(), dc);
+        // A position box under the area is drawn again over the restored picture.
+        if (positionBox.get_visible()) {
+            const Gtk::Allocation a = positionBox.get_allocation();
+            const cairo_rectangle_int_t box{a.get_x(), a.get_y(), a.get_width(), a.get_height()};
+            if (cairo_region_contains_rectangle(region, &box) != CAIRO_REGION_OVERLAP_OUT) {
+                positionBox.queue_draw();
+            }
+        }
+    }
+    cairo_region_destroy(region);
+    return true;
+}
+
+void CCaptureDlg::OnTimer(int id) {
+    if (id == TIMER_SHOW_PANEL) {
+        panelTimer.disconnect();
+        ShowPanel();
+    }
+    controller.OnTimer(id);
+}
+
+void CCaptureDlg::ShowPanel() {
+    if (panel.HasWindow() || !running) return;
+    if (!panel.Create(*this, screenWidth)) return;
+    panel.Dock(1);
+    const int w = panel.PictureWidth();
+    const int h = panel.PictureHeight();
+    panel.move(kPanelX, -h);
+    panel.resize(w, h);
+    panel.show();
+    GdkDisplay* display = gdk_display_get_default();
+    for (int y = -h; y <= kPanelTop; y += kPanelStep) {
+        panel.move(kPanelX, y);
+        gdk_display_flush(display);
+        g_usleep(1000);
+    }
+}
+
+void CCaptureDlg::SetHintMode(int mode) { panel.SetHintMode(mode); }
+
+void CCaptureDlg::PanelUpdateAt(const RPoint& p) { panel.UpdateAt(p); }
+
+void CCaptureDlg::SetPositionText(const std::string& text) { positionBox.SetWindowText(text); }
+
+void CCaptureDlg::PlacePositionBox(int x, int y) {
+    const int w = RUiBuilder::DialogUnits(positionBoxWidthDu);
+    const int h = RUiBuilder::DialogUnits(positionBoxHeightDu);
+    int bx = x + 3;
+    if (x + 3 + w >= screenWidth) bx = x - w - 3;
+    int by = y - h - 3;
+    if (by <= 0) by = y + 3;
+    fixed.move(positionBox, bx, by);
+    positionBox.queue_draw();
+}
+
+void CCaptureDlg::ShowPositionBox(bool show) {
+    if (show) {
+        positionBox.show();
+    } else {
+        positionBox.hide();
+    }
+}
+
+// The overlay holds the whole seat for its lifetime, so every pointer event already comes here.
+void CCaptureDlg::CapturePointer() {}
+void CCaptureDlg::ReleasePointer() {}
+
+void CCaptureDlg::ArmFinishTimer() {
+    finishTimer.disconnect();
+    finishTimer = Glib::signal_timeout().connect(
+        [this] {
+            OnTimer(TIMER_FINISH);
+            return false;
+        },
+        150);
+}
+
+void CCaptureDlg::KillFinishTimer() { finishTimer.disconnect(); }
+
+RPoint CCaptureDlg::GetCursorPos() const {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    int x = 0, y = 0;
+    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+    return RPoint{x, y};
+}
+
+void CCaptureDlg::UpdateCursor() {
+    Glib::RefPtr<Gdk::Window> w = get_window();
+    if (!w) return;
+    int id = controller.OnSetCursor();
+    if (id == 0) id = IDC_CAPTURE_CURSOR;
+    if (id == currentCursor) return;
+    auto it = cursors.find(id);
+    if (it == cursors.end()) {
+        Glib::RefPtr<Gdk::Cursor> cursor;
+        Glib::RefPtr<Gdk::Display> display = Gdk::Display::get_default();
+        if (id == IDC_CAPTURE_CURSOR) {
+            GError* error = nullptr;
+            GdkPixbuf* pixbuf = gdk_pixbuf_new_from_resource(
+                RResources::Path("cursors/capture.png").c_str(), &error);
+            if (pixbuf) {
+                cursor = Glib::wrap(gdk_cursor_new_from_pixbuf(display->gobj(), pixbuf, 0, 0));
+                g_object_unref(pixbuf);
+            }
+            if (error) g_error_free(error);
+        } else if (const char* name = CursorName(id)) {
+            cursor = Glib::wrap(gdk_cursor_new_from_name(display->gobj(), name));
+        }
+        it = cursors.emplace(id, cursor).first;
+    }
+    w->set_cursor(it->second);
+    currentCursor = id;
+}
+
+bool CCaptureDlg::on_button_press_event(GdkEventButton* event) {
+    const RPoint p{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    if (event->button == 1) {
+        if (event->type == GDK_BUTTON_PRESS) {
+            controller.OnLButtonDown(p);
+        } else if (event->type == GDK_2BUTTON_PRESS) {
+            controller.OnLButtonDblClk(p);
+        }
+    }
+    UpdateCursor();
+    return true;
+}
+
+bool CCaptureDlg::on_button_release_event(GdkEventButton* event) {
+    const RPoint p{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    if (event->button == 1) {
+        controller.OnLButtonUp(p);
+    } else if (event->button == 3) {
+        controller.OnRButtonUp(p);
+    }
+    UpdateCursor();
+    return true;
+}
+
+bool CCaptureDlg::on_motion_notify_event(GdkEventMotion* event) {
+    const RPoint p{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    panel.UpdateAt(p);
+    controller.OnMouseMove(p);
+    UpdateCursor();
+    return true;
+}
+
+void CCaptureDlg::PreTranslateKey(int vk) {
+    if (!running) return;
+    if (controller.OnKeyDown(vk)) {
+        UpdateCursor();
+        return;
+    }
+    // The dialog's own keys: Escape cancels and Enter confirms, and both end with IDCANCEL here.
+    if (vk == VK_ESCAPE || vk == VK_RETURN) OnCancel();
+}
+
+bool CCaptureDlg::on_key_press_event(GdkEventKey* event) {
+    const int vk = VirtualKey(event->keyval);
+    if (vk) PreTranslateKey(vk);
+    return true;
+}
+
+}  // namespace ks
