@@ -1,0 +1,208 @@
+"""The capture overlay, driven for real through the capture test program on a known picture."""
+import os
+import subprocess
+import time
+
+import ksdesktop
+
+DEMO = os.path.join(ksdesktop.BUILD_DIR, "tests", "desktop", "capture_demo", "capture_demo")
+PURPLE = (160, 10, 240)  # the tracker's colour
+PANEL_W, PANEL_H = 234, 110
+BOX_W, BOX_H = 60, 79    # the position box: 40 x 53 dialog units
+
+
+def pattern(x, y):
+    """The colour the test program's picture has at (x, y)."""
+    return (x % 256, y % 256, (16 * (x // 256) + (y // 256)) & 0xFF)
+
+
+class CaptureOverlayTest(ksdesktop.DesktopTestCase):
+    def open_overlay(self):
+        self.crop = os.path.join(self.tmp, "crop.png")
+        self.prog = self.start_program([DEMO, "--pattern", "--save", self.crop], name="capture_demo")
+        ksdesktop.wait_until(lambda: "READY" in self.prog.stdout() or self.prog.proc.poll() is not None,
+                             15, what="the overlay on the screen")
+        self.assertIsNone(self.prog.proc.poll(), self.prog.stderr())
+        time.sleep(0.9)  # the panel slides in after 500 ms
+
+    def move(self, x, y):
+        self.desk.xdotool("mousemove", x, y)
+        time.sleep(0.08)
+
+    def drag(self, x0, y0, x1, y1):
+        self.move(x0, y0)
+        self.desk.xdotool("mousedown", 1)
+        time.sleep(0.08)
+        for i in (1, 2, 3):
+            self.move(x0 + (x1 - x0) * i // 3, y0 + (y1 - y0) * i // 3)
+        self.desk.xdotool("mouseup", 1)
+        time.sleep(0.15)
+
+    def double_click(self, x, y):
+        self.move(x, y)
+        self.desk.xdotool("click", "--repeat", 2, "--delay", 60, 1)
+
+    def key(self, *names):
+        for name in names:
+            self.desk.xdotool("key", name)
+            time.sleep(0.05)
+        time.sleep(0.1)
+
+    def result(self, timeout=5):
+        self.prog.wait_exit(timeout)
+        return self.prog.stdout().replace("READY\n", "").strip()
+
+    def still_open(self, wait=0.5):
+        time.sleep(wait)
+        return self.prog.proc.poll() is None
+
+    def shot(self, name):
+        path = os.path.join(self.tmp, name + ".png")
+        self.desk.screenshot(path)
+        return path
+
+    def rgb(self, png):
+        """(width, raw RGB bytes) of a PNG file, read by ImageMagick."""
+        size = subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, text=True,
+                              check=True).stdout.split()
+        raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True,
+                             check=True).stdout
+        return int(size[0]), int(size[1]), raw
+
+    def pixel_of(self, image, x, y):
+        w, _, raw = image
+        i = 3 * (y * w + x)
+        return tuple(raw[i:i + 3])
+
+    def panel_geometry(self):
+        out = self.desk.run(["xdotool", "search", "--name", "^CCaptureInfoDlg$", "getwindowgeometry",
+                             "--shell"]).stdout
+        vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
+
+    # --- selecting and confirming ---
+
+    def test_drag_then_double_click_inside_returns_the_rectangle_and_its_frozen_pixels(self):
+        self.open_overlay()
+        self.drag(300, 250, 420, 330)
+        image = self.rgb(self.shot("selected"))
+        # The outline and the handles in the tracker's colour, the inside still the frozen picture.
+        for x, y in ((300, 250), (420, 250), (420, 330), (300, 330), (360, 250), (300, 290)):
+            self.assertEqual(self.pixel_of(image, x, y), PURPLE, (x, y))
+        self.assertEqual(self.pixel_of(image, 350, 300), pattern(350, 300))
+        self.assertEqual(self.pixel_of(image, 600, 500), pattern(600, 500))
+        self.double_click(360, 290)
+        self.assertEqual(self.result(), "IDOK 300 250 420 330")
+        w, h, raw = self.rgb(self.crop)
+        self.assertEqual((w, h), (120, 80))
+        for x, y in ((0, 0), (119, 0), (0, 79), (119, 79), (57, 31)):
+            self.assertEqual(self.pixel_of((w, h, raw), x, y), pattern(300 + x, 250 + y), (x, y))
+
+    def test_double_click_with_nothing_selected_gives_one_pixel(self):
+        self.open_overlay()
+        self.double_click(500, 400)
+        self.assertEqual(self.result(), "IDOK 500 400 501 401")
+
+    def test_double_click_outside_leaves_the_overlay_open(self):
+        self.open_overlay()
+        self.drag(300, 250, 400, 300)
+        self.double_click(600, 500)
+        self.assertTrue(self.still_open(), self.prog.stdout())
+        self.double_click(400, 280)  # on the right edge: still the selection
+        self.assertEqual(self.result(), "IDOK 300 250 400 300")
+
+    def test_right_click_and_escape_reset_then_cancel(self):
+        for leave in (("click", 3), ("key", "Escape")):
+            with self.subTest(leave=leave):
+                self.open_overlay()
+                self.drag(300, 250, 400, 300)
+                self.desk.xdotool(*leave)
+                time.sleep(0.2)
+                self.assertTrue(self.still_open(0.2))
+                image = self.rgb(self.shot("reset"))
+                self.assertEqual(self.pixel_of(image, 300, 250), pattern(300, 250))
+                self.assertEqual(self.pixel_of(image, 350, 300), pattern(350, 300))
+                self.desk.xdotool(*leave)
+                self.assertEqual(self.result(), "IDCANCEL")
+
+    # --- keys ---
+
+    def test_arrows_nudge_and_stop_one_pixel_from_the_edge(self):
+        d = self.desk
+        self.open_overlay()
+        self.drag(3, 300, 60, 340)
+        self.key("Left", "Left", "Left", "Up")
+        self.move(30, 320)
+        self.double_click(30, 320)
+        self.assertEqual(self.result(), "IDOK 1 299 58 339")
+
+        self.open_overlay()
+        self.drag(d.width - 60, d.height - 50, d.width - 3, d.height - 3)
+        self.key("Right", "Right", "Right", "Down", "Down", "Down")
+        self.double_click(d.width - 30, d.height - 20)
+        self.assertEqual(self.result(), "IDOK %d %d %d %d" % (d.width - 58, d.height - 48, d.width - 1,
+                                                              d.height - 1))
+
+    def test_delete_returns_the_panel_to_its_first_hints(self):
+        self.open_overlay()
+        self.move(700, 600)
+        hints = lambda img: [self.pixel_of(img, x, y) for y in range(56, 114, 2) for x in range(12, 240, 3)]
+        first = hints(self.rgb(self.shot("mode1")))
+        self.drag(300, 300, 400, 400)
+        self.move(700, 600)
+        third = hints(self.rgb(self.shot("mode3")))
+        self.assertNotEqual(first, third)
+        self.key("Delete")
+        self.assertEqual(hints(self.rgb(self.shot("after-delete"))), first)
+        self.assertTrue(self.still_open(0.1))
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
+
+    # --- the panel and the position box ---
+
+    def test_panel_keeps_out_of_the_pointers_way(self):
+        d = self.desk
+        self.open_overlay()
+        # The slide-in from y = -h in steps of 7 stops at the last step not below y = 10.
+        slid = -PANEL_H + 7 * ((PANEL_H + 10) // 7)
+        self.assertEqual(self.panel_geometry(), (10, slid, PANEL_W, PANEL_H))
+        self.move(60, 60)
+        self.assertEqual(self.panel_geometry()[:2], (d.width - PANEL_W - 10, 10))
+        self.move(d.width - 60, 60)
+        self.assertEqual(self.panel_geometry()[:2], (10, 10))
+        # A new size is undone.
+        win = self.desk.run(["xdotool", "search", "--name", "^CCaptureInfoDlg$"]).stdout.split()[0]
+        self.desk.xdotool("windowsize", win, 400, 300)
+        time.sleep(0.3)
+        self.assertEqual(self.panel_geometry()[2:], (PANEL_W, PANEL_H))
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
+
+    def box_corner_at(self, image, x, y):
+        """True when the position box's black frame has its top-left corner at (x, y)."""
+        return all(self.pixel_of(image, px, py) == (0, 0, 0)
+                   for px, py in ((x, y), (x + BOX_W - 1, y), (x, y + BOX_H - 1),
+                                  (x + BOX_W - 1, y + BOX_H - 1)))
+
+    def test_position_box_follows_and_flips_near_the_edges(self):
+        d = self.desk
+        self.open_overlay()
+        self.move(400, 300)
+        self.desk.xdotool("mousedown", 1)
+        time.sleep(0.1)
+        cases = [
+            ((500, 400), (503, 400 - BOX_H - 3)),                            # right of and above
+            ((d.width - 20, 400), (d.width - 20 - BOX_W - 3, 400 - BOX_H - 3)),  # right edge: left
+            ((500, 60), (503, 63)),                                           # top edge: below
+        ]
+        for (px, py), (bx, by) in cases:
+            self.move(px, py)
+            time.sleep(0.15)
+            image = self.rgb(self.shot("box-%d-%d" % (px, py)))
+            self.assertTrue(self.box_corner_at(image, bx, by), ((px, py), (bx, by)))
+        self.desk.xdotool("mouseup", 1)
+        time.sleep(0.15)
+        image = self.rgb(self.shot("box-hidden"))
+        self.assertFalse(self.box_corner_at(image, 503, 63))
+        self.key("Escape", "Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
