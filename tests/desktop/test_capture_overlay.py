@@ -206,3 +206,25 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.assertFalse(self.box_corner_at(image, 503, 63))
         self.key("Escape", "Escape")
         self.assertEqual(self.result(), "IDCANCEL")
+
+    def test_cursor_by_handle_side_and_inside_and_its_own_elsewhere(self):
+        import xcursor
+        self.open_overlay()
+        self.move(500, 500)
+        w, h, xhot, yhot, name, pixels = xcursor.current_cursor(self.desk.display)
+        self.assertEqual((w, h, xhot, yhot), (32, 32, 0, 0))
+        self.assertEqual(pixels[0], 0xFF000000)  # the tip: black outline
+        fill = {p & 0xFFFFFF for p in pixels if p >> 24 == 0xFF} - {0}
+        self.assertGreater(len(fill), 8)  # a rainbow, not one colour
+        self.drag(500, 500, 600, 580)
+        cases = [((550, 540), "move"), ((500, 500), "nwse-resize"), ((600, 580), "nwse-resize"),
+                 ((600, 500), "nesw-resize"), ((550, 500), "ns-resize"), ((530, 580), "ns-resize"),
+                 ((600, 520), "ew-resize"), ((500, 560), "ew-resize")]
+        for point, expected in cases:
+            self.move(*point)
+            time.sleep(0.1)
+            self.assertEqual(xcursor.current_cursor(self.desk.display)[4], expected, point)
+        self.move(700, 700)
+        self.assertEqual(xcursor.current_cursor(self.desk.display)[:4], (32, 32, 0, 0))
+        self.key("Escape", "Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
