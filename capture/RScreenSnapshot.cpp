@@ -1,5 +1,6 @@
 #include "RScreenSnapshot.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <gdk/gdk.h>

@@ -4,11 +4,13 @@
 // it (the shared image is wrapped without a further copy) and by a plain XGetImage otherwise.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <cairo.h>
 
 #include <cstdint>
 #include <memory>
+
+// Xlib's display type, declared as Xlib does, so that this header does not pull in Xlib's macros.
+typedef struct _XDisplay Display;
 
 namespace ks {
 
