@@ -75,13 +75,7 @@ CCaptureDlg::~CCaptureDlg() {
 bool CCaptureDlg::HasWindow() const { return get_realized() && running; }
 
 void CCaptureDlg::OnInitDialog() {
-    panelTimer.disconnect();
-    panelTimer = Glib::signal_timeout().connect(
-        [this] {
-            OnTimer(TIMER_SHOW_PANEL);
-            return false;
-        },
-        500);
+    ArmTimer(panelTimer, TIMER_SHOW_PANEL, 500);
     Display* display = RScreenSnapshot::DefaultDisplay();
     if (display) RScreenSnapshot::ScreenSize(display, &screenWidth, &screenHeight);
     set_default_size(screenWidth, screenHeight);
@@ -284,15 +278,17 @@ void CCaptureDlg::ShowPositionBox(bool show) {
 void CCaptureDlg::CapturePointer() {}
 void CCaptureDlg::ReleasePointer() {}
 
-void CCaptureDlg::ArmFinishTimer() {
-    finishTimer.disconnect();
-    finishTimer = Glib::signal_timeout().connect(
-        [this] {
-            OnTimer(TIMER_FINISH);
+void CCaptureDlg::ArmTimer(sigc::connection& timer, int id, int ms) {
+    timer.disconnect();
+    timer = Glib::signal_timeout().connect(
+        [this, id] {
+            OnTimer(id);
             return false;
         },
-        150);
+        ms);
 }
+
+void CCaptureDlg::ArmFinishTimer() { ArmTimer(finishTimer, TIMER_FINISH, 150); }
 
 void CCaptureDlg::KillFinishTimer() { finishTimer.disconnect(); }
 

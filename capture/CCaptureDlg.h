@@ -87,6 +87,8 @@ protected:
 private:
     void OnInitDialog();
     void OnTimer(int id);
+    // (Re)arms the one-shot timer id, which calls OnTimer(id) after ms milliseconds.
+    void ArmTimer(sigc::connection& timer, int id, int ms);
     void ShowPanel();
     void UpdateCursor();
     bool TryGrab();

@@ -38,10 +38,4 @@ bool REdit::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     return true;
 }
 
-Gtk::SizeRequestMode REdit::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_CONSTANT_SIZE; }
-
-void REdit::get_preferred_width_vfunc(int& minimum, int& natural) const { minimum = natural = 1; }
-
-void REdit::get_preferred_height_vfunc(int& minimum, int& natural) const { minimum = natural = 1; }
-
 }  // namespace ks

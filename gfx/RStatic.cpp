@@ -148,16 +148,4 @@ bool RStatic::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     return true;
 }
 
-Gtk::SizeRequestMode RStatic::get_request_mode_vfunc() const {
-    return Gtk::SIZE_REQUEST_CONSTANT_SIZE;
-}
-
-void RStatic::get_preferred_width_vfunc(int& minimum, int& natural) const {
-    minimum = natural = 1;
-}
-
-void RStatic::get_preferred_height_vfunc(int& minimum, int& natural) const {
-    minimum = natural = 1;
-}
-
 }  // namespace ks

@@ -9,33 +9,9 @@ bundles them.
 """
 import colorsys
 import os
-import struct
-import zlib
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from make_images import HERE, write_png
 MAGENTA = (255, 0, 255, 255)
-
-
-def write_png(path, width, height, pixels):
-    """pixels: list of rows, each a list of (r, g, b, a) tuples."""
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes((r, g, b, a))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    full = os.path.join(HERE, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "wb") as f:
-        f.write(png)
 
 
 def mix(a, b, t):
@@ -154,6 +130,8 @@ def capture_cursor():
 
 
 def main():
+    for folder in ("bitmaps", "cursors"):
+        os.makedirs(os.path.join(HERE, folder), exist_ok=True)
     write_png("bitmaps/panel_background.png", *panel_background())
     write_png("bitmaps/bullet.png", *bullet())
     write_png("cursors/capture.png", *capture_cursor())
