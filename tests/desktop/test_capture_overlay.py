@@ -52,6 +52,25 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.prog.wait_exit(timeout)
         return self.prog.stdout().replace("READY\n", "").strip()
 
+    def eventually(self, check, timeout=5.0):
+        """Polls check() until it returns a true value; returns the last value (false on time-out).
+        The program reacts to input asynchronously, and a loaded machine may take a while."""
+        end = time.monotonic() + timeout
+        while True:
+            value = check()
+            if value or time.monotonic() > end:
+                return value
+            time.sleep(0.1)
+
+    def shot_until(self, name, predicate, timeout=5.0):
+        """A screenshot (as rgb()) that satisfies predicate, or the last one taken by timeout."""
+        end = time.monotonic() + timeout
+        while True:
+            image = self.rgb(self.shot(name))
+            if predicate(image) or time.monotonic() > end:
+                return image
+            time.sleep(0.1)
+
     def still_open(self, wait=0.5):
         time.sleep(wait)
         return self.prog.proc.poll() is None
@@ -85,7 +104,7 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
     def test_drag_then_double_click_inside_returns_the_rectangle_and_its_frozen_pixels(self):
         self.open_overlay()
         self.drag(300, 250, 420, 330)
-        image = self.rgb(self.shot("selected"))
+        image = self.shot_until("selected", lambda im: self.pixel_of(im, 420, 330) == PURPLE)
         # The outline and the handles in the tracker's colour, the inside still the frozen picture.
         for x, y in ((300, 250), (420, 250), (420, 330), (300, 330), (360, 250), (300, 290)):
             self.assertEqual(self.pixel_of(image, x, y), PURPLE, (x, y))
@@ -119,7 +138,7 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
                 self.desk.xdotool(*leave)
                 time.sleep(0.2)
                 self.assertTrue(self.still_open(0.2))
-                image = self.rgb(self.shot("reset"))
+                image = self.shot_until("reset", lambda im: self.pixel_of(im, 300, 250) != PURPLE)
                 self.assertEqual(self.pixel_of(image, 300, 250), pattern(300, 250))
                 self.assertEqual(self.pixel_of(image, 350, 300), pattern(350, 300))
                 self.desk.xdotool(*leave)
@@ -150,10 +169,9 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         first = hints(self.rgb(self.shot("mode1")))
         self.drag(300, 300, 400, 400)
         self.move(700, 600)
-        third = hints(self.rgb(self.shot("mode3")))
-        self.assertNotEqual(first, third)
+        self.assertNotEqual(hints(self.shot_until("mode3", lambda im: hints(im) != first)), first)
         self.key("Delete")
-        self.assertEqual(hints(self.rgb(self.shot("after-delete"))), first)
+        self.assertEqual(hints(self.shot_until("after-delete", lambda im: hints(im) == first)), first)
         self.assertTrue(self.still_open(0.1))
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
@@ -167,14 +185,17 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         slid = -PANEL_H + 7 * ((PANEL_H + 10) // 7)
         self.assertEqual(self.panel_geometry(), (10, slid, PANEL_W, PANEL_H))
         self.move(60, 60)
-        self.assertEqual(self.panel_geometry()[:2], (d.width - PANEL_W - 10, 10))
+        right = (d.width - PANEL_W - 10, 10)
+        self.assertEqual(self.eventually(lambda: self.panel_geometry()[:2] == right and right) or
+                         self.panel_geometry()[:2], right)
         self.move(d.width - 60, 60)
-        self.assertEqual(self.panel_geometry()[:2], (10, 10))
+        self.assertEqual(self.eventually(lambda: self.panel_geometry()[:2] == (10, 10) and (10, 10)) or
+                         self.panel_geometry()[:2], (10, 10))
         # A new size is undone.
         win = self.desk.run(["xdotool", "search", "--name", "^CCaptureInfoDlg$"]).stdout.split()[0]
         self.desk.xdotool("windowsize", win, 400, 300)
         time.sleep(0.3)
-        self.assertEqual(self.panel_geometry()[2:], (PANEL_W, PANEL_H))
+        self.assertTrue(self.eventually(lambda: self.panel_geometry()[2:] == (PANEL_W, PANEL_H)))
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
 
@@ -197,8 +218,7 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         ]
         for (px, py), (bx, by) in cases:
             self.move(px, py)
-            time.sleep(0.15)
-            image = self.rgb(self.shot("box-%d-%d" % (px, py)))
+            image = self.shot_until("box-%d-%d" % (px, py), lambda im: self.box_corner_at(im, bx, by))
             self.assertTrue(self.box_corner_at(image, bx, by), ((px, py), (bx, by)))
         self.desk.xdotool("mouseup", 1)
         time.sleep(0.15)
@@ -222,7 +242,7 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
                  ((600, 520), "ew-resize"), ((500, 560), "ew-resize")]
         for point, expected in cases:
             self.move(*point)
-            time.sleep(0.1)
+            self.eventually(lambda: xcursor.current_cursor(self.desk.display)[4] == expected, 3)
             self.assertEqual(xcursor.current_cursor(self.desk.display)[4], expected, point)
         self.move(700, 700)
         self.assertEqual(xcursor.current_cursor(self.desk.display)[:4], (32, 32, 0, 0))
