@@ -59,8 +59,30 @@ CCaptureDlg::CCaptureDlg() : Gtk::Window(Gtk::WINDOW_POPUP), snapshot(0, 0, -1, 
                Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
     positionBox.set_size_request(RUiBuilder::DialogUnits(positionBoxWidthDu),
                                  RUiBuilder::DialogUnits(positionBoxHeightDu));
-    fixed.put(positionBox, RUiBuilder::DialogUnits(87), RUiBuilder::DialogUnits(14));
-    add(fixed);
+    // The position box lives in a small window of its own above the overlay, so that moving it
+    // never lays out or repaints the full-screen window: only the area it uncovers is exposed.
+    positionWindow.set_title("IDC_POSITION");
+    positionWindow.set_app_paintable(true);
+    positionWindow.set_decorated(false);
+    positionWindow.set_resizable(false);
+    positionWindow.set_transient_for(*this);
+    positionWindow.set_default_size(RUiBuilder::DialogUnits(positionBoxWidthDu),
+                                    RUiBuilder::DialogUnits(positionBoxHeightDu));
+    positionWindow.move(RUiBuilder::DialogUnits(87), RUiBuilder::DialogUnits(14));
+    positionWindow.add(positionBox);
+    positionBox.show();
+    positionWindow.signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+            // No background of its own: the frozen picture under the box shows through.
+            int x = 0, y = 0;
+            positionWindow.get_position(x, y);
+            cairo_save(cr->cobj());
+            cairo_translate(cr->cobj(), -x, -y);
+            PaintSnapshot(cr->cobj());
+            cairo_restore(cr->cobj());
+            return false;
+        },
+        false);
     panel.SetKeyForward([this](int vk) { PreTranslateKey(vk); });
 }
 
@@ -84,11 +106,10 @@ void CCaptureDlg::OnInitDialog() {
     realize();
     running = true;
     controller.Attach(this, this);
-    fixed.show();
     show();
     present();
     controller.Start();
-    positionBox.hide();
+    positionWindow.hide();
     UpdateCursor();
 }
 
@@ -106,6 +127,7 @@ int CCaptureDlg::DoModal() {
     Ungrab();
     running = false;
     panel.Destroy();
+    positionWindow.hide();
     hide();
     gdk_display_flush(gdk_display_get_default());
     return result;
@@ -211,14 +233,6 @@ bool CCaptureDlg::RestoreArea(const RRect& area) {
         cairo_clip(cr);
         PaintSnapshot(cr);
         gdk_window_end_draw_frame(w->gobj(), dc);
-        // A position box under the area is drawn again over the restored picture.
-        if (positionBox.get_visible()) {
-            const Gtk::Allocation a = positionBox.get_allocation();
-            const cairo_rectangle_int_t box{a.get_x(), a.get_y(), a.get_width(), a.get_height()};
-            if (cairo_region_contains_rectangle(region, &box) != CAIRO_REGION_OVERLAP_OUT) {
-                positionBox.queue_draw();
-            }
-        }
     }
     cairo_region_destroy(region);
     return true;
@@ -262,15 +276,15 @@ void CCaptureDlg::PlacePositionBox(int x, int y) {
     if (x + 3 + w >= screenWidth) bx = x - w - 3;
     int by = y - h - 3;
     if (by <= 0) by = y + 3;
-    fixed.move(positionBox, bx, by);
-    positionBox.queue_draw();
+    positionWindow.move(bx, by);
+    positionWindow.queue_draw();
 }
 
 void CCaptureDlg::ShowPositionBox(bool show) {
     if (show) {
-        positionBox.show();
+        positionWindow.show();
     } else {
-        positionBox.hide();
+        positionWindow.hide();
     }
 }
 

@@ -14,7 +14,6 @@
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gdkmm/cursor.h>
-#include <gtkmm/fixed.h>
 #include <gtkmm/window.h>
 
 #include <map>
@@ -103,7 +102,7 @@ private:
     REdit positionBox;
     RRect resultRect;
 
-    Gtk::Fixed fixed;
+    Gtk::Window positionWindow{Gtk::WINDOW_POPUP};
     GMainLoop* loop = nullptr;
     int result = IDCANCEL;
     bool running = false;
