@@ -115,6 +115,8 @@ void CCaptureDlg::OnInitDialog() {
 
 int CCaptureDlg::DoModal() {
     if (running) return IDCANCEL;
+    // Without an X screen there is nothing to cover (and no way to leave a window of no size).
+    if (!RScreenSnapshot::DefaultDisplay()) return IDCANCEL;
     result = IDCANCEL;
     framePending = true;
     OnInitDialog();

@@ -40,7 +40,8 @@ public:
     CCaptureDlg();
     ~CCaptureDlg() override;
 
-    // Shows the overlay and runs until the user confirms (IDOK) or leaves (IDCANCEL).
+    // Shows the overlay and runs until the user confirms (IDOK) or leaves (IDCANCEL). Returns
+    // IDCANCEL at once when GDK does not run on an X display.
     int DoModal();
     // The confirmed selection; meaningful after IDOK.
     void GetResultRect(RRect* out) const { *out = resultRect; }
