@@ -3,6 +3,9 @@
 #include <gdk/gdkx.h>
 #include <gdkmm/pixbuf.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "RCairoTrackerPainter.h"
 #include "RRegionTrackerPainter.h"
 #include "RResources.h"
@@ -100,8 +103,11 @@ void CCaptureDlg::OnInitDialog() {
     ArmTimer(panelTimer, TIMER_SHOW_PANEL, 500);
     Display* display = RScreenSnapshot::DefaultDisplay();
     if (display) RScreenSnapshot::ScreenSize(display, &screenWidth, &screenHeight);
-    set_default_size(screenWidth, screenHeight);
-    set_size_request(screenWidth, screenHeight);
+    GdkWindow* root = gdk_get_default_root_window();
+    scale = root ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
+    // GTK places windows in its own units: device pixels divided by the scale.
+    set_default_size((screenWidth + scale - 1) / scale, (screenHeight + scale - 1) / scale);
+    set_size_request((screenWidth + scale - 1) / scale, (screenHeight + scale - 1) / scale);
     move(0, 0);
     realize();
     running = true;
@@ -172,10 +178,31 @@ bool CCaptureDlg::on_map_event(GdkEventAny* event) {
     return handled;
 }
 
+RPoint CCaptureDlg::DevicePoint(double x, double y) const {
+    return RPoint{static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale))};
+}
+
+cairo_region_t* CCaptureDlg::LogicalRegion(const cairo_region_t* device) const {
+    cairo_region_t* out = cairo_region_create();
+    const int n = cairo_region_num_rectangles(device);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(device, i, &r);
+        const int x0 = r.x / scale - (r.x % scale < 0 ? 1 : 0);
+        const int y0 = r.y / scale - (r.y % scale < 0 ? 1 : 0);
+        const int x1 = (r.x + r.width + scale - 1) / scale;
+        const int y1 = (r.y + r.height + scale - 1) / scale;
+        const cairo_rectangle_int_t l{x0, y0, x1 - x0, y1 - y0};
+        cairo_region_union_rectangle(out, &l);
+    }
+    return out;
+}
+
 void CCaptureDlg::PaintSnapshot(cairo_t* cr) {
     cairo_surface_t* s = snapshot.GetDC();
     if (!s) return;
     cairo_save(cr);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
@@ -186,8 +213,11 @@ bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     cairo_t* cr = context->cobj();
     PaintSnapshot(cr);
     if (controller.Tracker().IsShown()) {
+        cairo_save(cr);
+        cairo_scale(cr, 1.0 / scale, 1.0 / scale);
         RCairoTrackerPainter painter(cr);
         controller.Tracker().Draw(painter);
+        cairo_restore(cr);
     }
     const bool handled = Gtk::Window::on_draw(context);
     if (framePending) {
@@ -214,11 +244,14 @@ void CCaptureDlg::DrawTracker(RTracker& tracker) {
     RRegionTrackerPainter region;
     tracker.Draw(region);
     if (cairo_region_is_empty(region.Region())) return;
-    GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), region.Region());
+    cairo_region_t* logical = LogicalRegion(region.Region());
+    GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), logical);
     cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
     RCairoTrackerPainter painter(cr);
     tracker.Draw(painter);
     gdk_window_end_draw_frame(w->gobj(), dc);
+    cairo_region_destroy(logical);
 }
 
 bool CCaptureDlg::RestoreArea(const RRect& area) {
@@ -226,17 +259,19 @@ bool CCaptureDlg::RestoreArea(const RRect& area) {
     if (!w || !get_mapped()) return false;
     const cairo_rectangle_int_t screen{0, 0, screenWidth, screenHeight};
     const cairo_rectangle_int_t r{area.left, area.top, area.Width(), area.Height()};
-    cairo_region_t* region = cairo_region_create_rectangle(&r);
-    cairo_region_intersect_rectangle(region, &screen);
-    if (!cairo_region_is_empty(region)) {
+    cairo_region_t* device = cairo_region_create_rectangle(&r);
+    cairo_region_intersect_rectangle(device, &screen);
+    if (!cairo_region_is_empty(device)) {
+        cairo_region_t* region = LogicalRegion(device);
         GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), region);
         cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        gdk_cairo_region(cr, region);
         cairo_clip(cr);
         PaintSnapshot(cr);
         gdk_window_end_draw_frame(w->gobj(), dc);
+        cairo_region_destroy(region);
     }
-    cairo_region_destroy(region);
+    cairo_region_destroy(device);
     return true;
 }
 
@@ -250,7 +285,7 @@ void CCaptureDlg::OnTimer(int id) {
 
 void CCaptureDlg::ShowPanel() {
     if (panel.HasWindow() || !running) return;
-    if (!panel.Create(*this, screenWidth)) return;
+    if (!panel.Create(*this, (screenWidth + scale - 1) / scale, scale)) return;
     panel.Dock(1);
     const int w = panel.PictureWidth();
     const int h = panel.PictureHeight();
@@ -272,13 +307,13 @@ void CCaptureDlg::PanelUpdateAt(const RPoint& p) { panel.UpdateAt(p); }
 void CCaptureDlg::SetPositionText(const std::string& text) { positionBox.SetWindowText(text); }
 
 void CCaptureDlg::PlacePositionBox(int x, int y) {
-    const int w = RUiBuilder::DialogUnits(positionBoxWidthDu);
-    const int h = RUiBuilder::DialogUnits(positionBoxHeightDu);
+    const int w = RUiBuilder::DialogUnits(positionBoxWidthDu) * scale;
+    const int h = RUiBuilder::DialogUnits(positionBoxHeightDu) * scale;
     int bx = x + 3;
     if (x + 3 + w >= screenWidth) bx = x - w - 3;
     int by = y - h - 3;
     if (by <= 0) by = y + 3;
-    positionWindow.move(bx, by);
+    positionWindow.move(bx / scale, by / scale);
     positionWindow.queue_draw();
 }
 
@@ -311,9 +346,9 @@ void CCaptureDlg::KillFinishTimer() { finishTimer.disconnect(); }
 RPoint CCaptureDlg::GetCursorPos() const {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    int x = 0, y = 0;
-    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
-    return RPoint{x, y};
+    double x = 0, y = 0;
+    if (pointer) gdk_device_get_position_double(pointer, nullptr, &x, &y);
+    return DevicePoint(x, y);
 }
 
 void CCaptureDlg::UpdateCursor() {
@@ -345,7 +380,7 @@ void CCaptureDlg::UpdateCursor() {
 }
 
 bool CCaptureDlg::on_button_press_event(GdkEventButton* event) {
-    const RPoint p{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    const RPoint p = DevicePoint(event->x_root, event->y_root);
     if (event->button == 1) {
         if (event->type == GDK_BUTTON_PRESS) {
             controller.OnLButtonDown(p);
@@ -358,7 +393,7 @@ bool CCaptureDlg::on_button_press_event(GdkEventButton* event) {
 }
 
 bool CCaptureDlg::on_button_release_event(GdkEventButton* event) {
-    const RPoint p{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    const RPoint p = DevicePoint(event->x_root, event->y_root);
     if (event->button == 1) {
         controller.OnLButtonUp(p);
     } else if (event->button == 3) {
@@ -369,7 +404,7 @@ bool CCaptureDlg::on_button_release_event(GdkEventButton* event) {
 }
 
 bool CCaptureDlg::on_motion_notify_event(GdkEventMotion* event) {
-    const RPoint p{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    const RPoint p = DevicePoint(event->x_root, event->y_root);
     panel.UpdateAt(p);
     controller.OnMouseMove(p);
     UpdateCursor();

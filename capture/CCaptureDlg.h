@@ -93,17 +93,25 @@ private:
     void UpdateCursor();
     bool TryGrab();
     void Ungrab();
+    // Paints the snapshot on cr (in GTK's units), one snapshot pixel per device pixel.
     void PaintSnapshot(cairo_t* cr);
+    // A point in GTK's units as device pixels, and a region of device pixels in GTK's units
+    // (rounded out; the caller owns it).
+    RPoint DevicePoint(double x, double y) const;
+    cairo_region_t* LogicalRegion(const cairo_region_t* device) const;
 
     RScreenSnapshot snapshot;
     CCaptureInfoDlg panel;
-    int screenWidth = 0;
+    int screenWidth = 0;   // device pixels
     int screenHeight = 0;
     CCaptureController controller;
     REdit positionBox;
     RRect resultRect;
 
     Gtk::Window positionWindow{Gtk::WINDOW_POPUP};
+    // Device pixels per GTK unit (GDK_SCALE). Selection, tracker and position box placement work
+    // in device pixels, as the snapshot does; windows are placed in GTK's units.
+    int scale = 1;
     GMainLoop* loop = nullptr;
     int result = IDCANCEL;
     bool running = false;

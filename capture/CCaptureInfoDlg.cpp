@@ -54,8 +54,9 @@ int CCaptureInfoDlg::PictureHeight() const {
     return background ? cairo_image_surface_get_height(background) : 0;
 }
 
-bool CCaptureInfoDlg::Create(Gtk::Window& parent, int screenWidth) {
+bool CCaptureInfoDlg::Create(Gtk::Window& parent, int screenWidth, int deviceScale) {
     if (created) return true;
+    scale = deviceScale > 0 ? deviceScale : 1;
     LoadBackground();
     if (!background) return false;
     set_transient_for(parent);
@@ -127,7 +128,7 @@ void CCaptureInfoDlg::UpdateAt(const RPoint& point) {
     int x = 0, y = 0;
     get_position(x, y);
     const RRect window{x, y, x + PictureWidth(), y + PictureHeight()};
-    if (window.PtIn(point.x, point.y)) Dock(-1);
+    if (window.PtIn(point.x / scale, point.y / scale)) Dock(-1);
     if (!rgbValue.get_realized()) return;
     uint32_t rgb = 0;
     if (!RScreenSnapshot::GetPixel(RScreenSnapshot::DefaultDisplay(), point.x, point.y, &rgb)) return;

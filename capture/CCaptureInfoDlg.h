@@ -23,9 +23,9 @@ public:
     ~CCaptureInfoDlg() override;
 
     // Creates the panel's window above parent (not shown yet): labels, texts, the two places.
-    // screenWidth is the screen's width in pixels. Returns false when the background picture
-    // is missing.
-    bool Create(Gtk::Window& parent, int screenWidth);
+    // screenWidth is the screen's width in GTK's units, deviceScale the device pixels per unit.
+    // Returns false when the background picture is missing.
+    bool Create(Gtk::Window& parent, int screenWidth, int deviceScale = 1);
     // True between Create and Destroy.
     bool HasWindow() const { return created; }
     // Hides the window for good; the object keeps its state.
@@ -36,7 +36,8 @@ public:
     int HintMode() const { return rules.mode; }
     // 1: to the top-left place; 2: to the top-right place; -1: away from the pointer; else nothing.
     void Dock(int where);
-    // Follows the screen point: keeps out of its way and shows the colour the screen has there.
+    // Follows the screen point (device pixels): keeps out of its way and shows the colour the
+    // screen has there.
     void UpdateAt(const RPoint& point);
     // Shows color in the readout when it differs from the last colour shown.
     void SetColor(RColorRef color);
@@ -71,6 +72,7 @@ private:
     cairo_surface_t* background = nullptr;
     Gtk::Fixed fixed;
     bool created = false;
+    int scale = 1;
     std::function<void(int)> keyForward;
 };
 

@@ -17,9 +17,10 @@ def pattern(x, y):
 
 
 class CaptureOverlayTest(ksdesktop.DesktopTestCase):
-    def open_overlay(self):
+    def open_overlay(self, env=None):
         self.crop = os.path.join(self.tmp, "crop.png")
-        self.prog = self.start_program([DEMO, "--pattern", "--save", self.crop], name="capture_demo")
+        self.prog = self.start_program([DEMO, "--pattern", "--save", self.crop], name="capture_demo",
+                                       env=env)
         ksdesktop.wait_until(lambda: "READY" in self.prog.stdout() or self.prog.proc.poll() is not None,
                              15, what="the overlay on the screen")
         self.assertIsNone(self.prog.proc.poll(), self.prog.stderr())
@@ -116,6 +117,19 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.assertEqual((w, h), (120, 80))
         for x, y in ((0, 0), (119, 0), (0, 79), (119, 79), (57, 31)):
             self.assertEqual(self.pixel_of((w, h, raw), x, y), pattern(300 + x, 250 + y), (x, y))
+
+    def test_scaled_desktop_selects_in_device_pixels(self):
+        self.open_overlay(env=dict(self.env, GDK_SCALE="2"))
+        self.drag(301, 251, 421, 331)  # odd device pixels, between two GTK units
+        self.key("Left")
+        image = self.shot_until("scaled", lambda im: self.pixel_of(im, 420, 331) == PURPLE)
+        self.assertEqual(self.pixel_of(image, 300, 270), PURPLE)
+        self.assertNotEqual(self.pixel_of(image, 301, 270), PURPLE)  # one device pixel wide
+        self.assertNotEqual(self.pixel_of(image, 299, 270), PURPLE)
+        self.double_click(360, 290)
+        self.assertEqual(self.result(), "IDOK 300 251 420 331")
+        w, h, _ = self.rgb(self.crop)
+        self.assertEqual((w, h), (120, 80))
 
     def test_double_click_with_nothing_selected_gives_one_pixel(self):
         self.open_overlay()
