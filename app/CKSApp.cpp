@@ -46,12 +46,13 @@ CKSApp::CommandLine CKSApp::ParseCommandLine(int argc, char** argv, std::string*
     return CommandLine::Error;
 }
 
+bool CKSApp::OpenDisplay() {
+    if (gtk_init_check(nullptr, nullptr)) return true;
+    std::fprintf(stderr, "%s\n", RStrings::Get(IDS_NO_DISPLAY).c_str());
+    return false;
+}
+
 int CKSApp::Run(const char* argv0) {
-    if (!gtk_init_check(nullptr, nullptr)) {
-        std::fprintf(stderr, "%s\n", RStrings::Get(IDS_NO_DISPLAY).c_str());
-        ExitInstance();
-        return 1;
-    }
     char* args[] = {const_cast<char*>(argv0), nullptr};
     const int status = run(1, args);
     const int code = ExitInstance();

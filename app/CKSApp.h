@@ -28,6 +28,9 @@ public:
     // an error, with the text to print in message.
     static CommandLine ParseCommandLine(int argc, char** argv, std::string* message);
 
+    // Connects to the display before anything else; false, with a message, when there is none.
+    static bool OpenDisplay();
+
     // Runs the whole life of the program and returns its exit status.
     int Run(const char* argv0);
 

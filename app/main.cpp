@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         case CKSApp::CommandLine::Run:
             break;
     }
+    if (!CKSApp::OpenDisplay()) return 1;
     Glib::RefPtr<CKSApp> app = CKSApp::create();
     return app->Run(argv[0]);
 }

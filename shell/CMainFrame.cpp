@@ -2,12 +2,19 @@
 
 
 #include "CKSDoc.h"
+#include "CKSExternal.h"
 #include "CKSView.h"
+#include "CServerDlg.h"
+#include "RProfileKeys.h"
+#include "RProfileStore.h"
+#include "CTrayBinding.h"
 #include "RCommandIds.h"
 #include "RMenuResource.h"
 #include "RMessageQueue.h"
 #include "RResources.h"
+#include "RStatusIconShell.h"
 #include "RStrings.h"
+#include "RTrayIcon.h"
 
 namespace {
 
@@ -21,15 +28,17 @@ void SetupIndicator(Gtk::Frame& frame, Gtk::Label& pane, RStringId text) {
     frame.set_margin_start(2);
 }
 
+Glib::RefPtr<Gdk::Pixbuf> LoadIcon(const std::string& name) {
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_resource(RResources::Path(name).c_str(), &error);
+    if (error) g_error_free(error);
+    return pixbuf ? Glib::wrap(pixbuf) : Glib::RefPtr<Gdk::Pixbuf>();
+}
+
 std::vector<Glib::RefPtr<Gdk::Pixbuf>> MainIcons() {
     std::vector<Glib::RefPtr<Gdk::Pixbuf>> icons;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        GError* error = nullptr;
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_resource(
-            RResources::Path("icons/main-" + std::to_string(size) + ".png").c_str(), &error);
-        if (pixbuf) icons.push_back(Glib::wrap(pixbuf));
-        if (error) g_error_free(error);
-    }
+    for (int size : {16, 24, 32, 48, 64, 128})
+        if (auto icon = LoadIcon("icons/main-" + std::to_string(size) + ".png")) icons.push_back(icon);
     return icons;
 }
 
@@ -39,7 +48,10 @@ CMainFrame::CMainFrame(RProfileStore& profile, CKSDoc& doc) : m_profile(profile)
     m_mark.Bind(this);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    m_timer.disconnect();
+    UnhookTray();
+}
 
 bool CMainFrame::PreCreateWindow() {
     set_default_size(1024, 720);
@@ -52,6 +64,10 @@ bool CMainFrame::PreCreateWindow() {
 bool CMainFrame::OnCreate() {
     RResources::Ensure();
     set_icon_list(MainIcons());
+    m_hIconMain = LoadIcon("icons/main-32.png");
+    m_hIconBlank = LoadIcon("icons/blank.png");
+    property_is_active().signal_changed().connect([this] { OnActivate(is_active()); });
+    signal_hide().connect([this] { OnDestroy(); });
 
     RMenuResource::Callbacks callbacks;
     callbacks.command = [this](int command) { OnCommand(command); };
@@ -82,8 +98,22 @@ bool CMainFrame::OnCreate() {
     }
     UpdateIndicators();
 
+    auto external = [this]() -> std::unique_ptr<IHtmlExternal> {
+        return std::make_unique<CKSExternal>(*this, m_profile);
+    };
     m_pView = std::make_unique<CKSView>(*this, m_profile, m_doc);
+    m_pView->SetExternalFactory(external);
     if (!m_pView->Create()) return false;
+    m_pView->EnableBridge();
+
+    // The tip and the timer: their results are not examined.
+    m_tipDlg.Create(external);
+    m_timer = Glib::signal_timeout().connect(
+        [this] {
+            OnTimer(10);
+            return true;
+        },
+        CTipRules::kTimerMs);
 
     m_layout.pack_start(m_menuBar, Gtk::PACK_SHRINK);
     m_layout.pack_start(m_pView->GetWidget(), Gtk::PACK_EXPAND_WIDGET);
@@ -115,12 +145,112 @@ bool CMainFrame::on_delete_event(GdkEventAny*) {
 
 void CMainFrame::OnClose() {
     if (m_bQuitting) {
+        UnhookTray();
         hide();  // the application ends when its main window is gone
         return;
     }
-    // Until the notification-area icon exists, an ordinary close only minimises the window,
-    // so that it stays reachable from the task bar.
+    // An ordinary close hides the window to the tray: minimised, off the task bar, and a tray
+    // icon in its place (a new one, still, if one was there).
+    UnhookTray();
+    HookTray();
+    set_skip_taskbar_hint(true);
+    m_bIconic = true;  // as the window manager will report; the deactivation comes first
     iconify();
+}
+
+bool CMainFrame::on_window_state_event(GdkEventWindowState* event) {
+    if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)
+        m_bIconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    return Gtk::ApplicationWindow::on_window_state_event(event);
+}
+
+void CMainFrame::OnActivate(bool active) {
+    if (active) {
+        set_urgency_hint(false);  // the window manager never clears it itself
+        m_doc.UpdateAllViews(nullptr, HINT_LAYOUT);
+    }
+    if (!m_bIconic) UnhookTray();
+}
+
+void CMainFrame::OnDestroy() { UnhookTray(); }
+
+void CMainFrame::HookTray() {
+    m_pTrayShell = std::make_unique<RStatusIconShell>();
+    m_pTray = std::make_unique<RTrayIcon>(RStrings::Get(IDS_TRAY_TIP), m_hIconMain ? m_hIconMain->gobj() : nullptr,
+                                          *m_pTrayShell);
+    m_pTrayShell->Attach(m_pTray.get());
+    CTrayBinding<CMainFrame>::Hook(*m_pTray, this);
+    GdkPixbuf* icons[] = {m_hIconMain ? m_hIconMain->gobj() : nullptr,
+                          m_hIconBlank ? m_hIconBlank->gobj() : nullptr};
+    m_pTray->SetIcons(icons, 2);
+}
+
+void CMainFrame::UnhookTray() {
+    if (!m_pTray) return;
+    CTrayBinding<CMainFrame>::Unhook(*m_pTray, this);
+    m_pTray->Show(false);
+    m_pTray.reset();
+    m_pTrayShell.reset();
+}
+
+void CMainFrame::PostTrayOpen() {
+    RMessageQueue::Post(*this, [this] { OnCommand(ID_TRAY_OPEN); });
+}
+
+void CMainFrame::PostTrayMenu() {
+    RMessageQueue::Post(*this, [this] { OnTrayMenu(); });
+}
+
+void CMainFrame::OnTrayOpen() {
+    set_skip_taskbar_hint(false);
+    deiconify();
+    present();
+}
+
+void CMainFrame::OnTrayMenu() {
+    RMenuResource::Callbacks callbacks;
+    // The chosen item reaches the frame as its command, from the main loop.
+    callbacks.command = [this](int command) {
+        RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
+    };
+    m_pTrayMenu.reset(RMenuResource::BuildPopup(RMenuResource::IDR_TRAYMENU, callbacks));
+    if (!m_pTrayMenu) return;
+    // Its top left corner at the pointer. There is no triggering event (the click was posted),
+    // so the menu is placed by the pointer position on the root window.
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    GdkScreen* screen = nullptr;
+    GdkRectangle at = {0, 0, 1, 1};
+    gdk_device_get_position(pointer, &screen, &at.x, &at.y);
+    m_pTrayMenu->attach_to_widget(*this);
+    gtk_menu_popup_at_rect(m_pTrayMenu->gobj(), gdk_screen_get_root_window(screen), &at,
+                           GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
+void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
+    if (is_active()) return;
+    if (!m_tipDlg.IsCreated()) return;
+    const auto screen = get_screen();
+    const auto r = CTipRules::Place(screen->get_width(), screen->get_height(), nWidth, nHeight);
+    m_tipDlg.ShowAt(r.x, r.y, r.width, r.height);
+    static const std::string templ = RResources::LookupText("html/tip-template.html");
+    m_tipDlg.WriteHtml(CTipRules::Compose(templ, text));
+    m_tipShownAt = m_clock.GetTickCount();
+}
+
+void CMainFrame::OnTimer(int id) {
+    if (id != 10 || !CTipRules::ShouldHide(m_clock.GetTickCount(), m_tipShownAt)) return;
+    m_tipShownAt = 0;
+    m_tipDlg.hide();
+}
+
+void CMainFrame::FlashNotify(bool flash) {
+    if (m_bIconic && m_pTray) {
+        if (flash) m_pTray->StartBlink();
+        else m_pTray->StopBlink();
+        return;
+    }
+    set_urgency_hint(!flash);
 }
 
 void CMainFrame::OnCommand(int command) {
@@ -131,6 +261,12 @@ void CMainFrame::OnCommand(int command) {
         case ID_VIEW_REFRESH:
             if (m_pView) m_pView->OnViewRefresh();
             break;
+        case ID_SERVER_SETTINGS:
+            OnServerSettings();
+            break;
+        case ID_TRAY_OPEN:
+            OnTrayOpen();
+            break;
         case ID_VIEW_STATUS_BAR:
             m_wndStatusBar.set_visible(!m_wndStatusBar.get_visible());
             break;
@@ -138,6 +274,15 @@ void CMainFrame::OnCommand(int command) {
             if (m_appCommand) m_appCommand(command);
             break;
     }
+}
+
+void CMainFrame::OnServerSettings() {
+    CServerDlg dlg(this);
+    dlg.m_strServer = m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
+                                                 RProfileKeys::kDefaultServerHost);
+    if (dlg.DoModal() != CServerDlg::IDOK) return;
+    m_profile.WriteProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr, dlg.m_strServer);
+    if (dlg.m_bReconnect) m_doc.UpdateAllViews(nullptr, HINT_HOME);
 }
 
 void CMainFrame::OnAppQuit() { m_doc.UpdateAllViews(nullptr, HINT_EXIT); }

@@ -8,11 +8,15 @@
 #include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menubar.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/statusbar.h>
 
 #include <functional>
 #include <memory>
 
+#include "CTipDlg.h"
+#include "CTipRules.h"
+#include "IKSExternalHost.h"
 #include "IKSViewHost.h"
 #include "RDelegateTarget.h"
 #include "RStringId.h"
@@ -20,8 +24,11 @@
 class CKSDoc;
 class CKSView;
 class RProfileStore;
+class RStatusIconShell;
+class RTrayIcon;
+typedef struct _GdkPixbuf GdkPixbuf;
 
-class CMainFrame : public Gtk::ApplicationWindow, public IKSViewHost {
+class CMainFrame : public Gtk::ApplicationWindow, public IKSViewHost, public IKSExternalHost {
 public:
     CMainFrame(RProfileStore& profile, CKSDoc& doc);
     ~CMainFrame() override;
@@ -43,6 +50,18 @@ public:
     void OnCommand(int command);
     void SetAppCommandHandler(std::function<void(int)> handler) { m_appCommand = std::move(handler); }
 
+    // Blinks the tray icon while the window is in the tray (flash true starts, false stops);
+    // otherwise flash false marks the window as wanting attention and true clears that.
+    void FlashNotify(bool flash) override;
+    // Shows text as HTML in the tip, nWidth x nHeight pixels, 20 and 50 pixels from the screen's
+    // right and bottom edges, unless the main window is the active window; the frame's timer
+    // hides it on its first tick more than five seconds later.
+    void ShowTip(const std::string& text, long nWidth, long nHeight) override;
+    bool IsMainWindowActive() override { return is_active(); }
+    // The frame's 200 ms timer (id 10).
+    void OnTimer(int id);
+    CTipDlg& GetTipDlg() { return m_tipDlg; }
+
     // IKSViewHost
     void SetWindowText(const std::string& text) override;
     void SetQuitting(bool quitting) override;
@@ -53,13 +72,28 @@ public:
     const RDelegateTarget& DelegateTarget() const { return m_mark; }
     // The main view; null before OnCreate.
     CKSView* GetActiveView() { return m_pView.get(); }
+    // The tray icon while the window is in the tray, else null.
+    RTrayIcon* GetTray() { return m_pTray.get(); }
+    RStatusIconShell* GetTrayShell() { return m_pTrayShell.get(); }
 
 protected:
     bool on_delete_event(GdkEventAny* event) override;
+    bool on_window_state_event(GdkEventWindowState* event) override;
 
 private:
     void OnClose();
+    void OnActivate(bool active);
+    void OnDestroy();
+    void HookTray();
+    void UnhookTray();
+    template <class>
+    friend struct CTrayBinding;
+    void PostTrayOpen();
+    void PostTrayMenu();
+    void OnTrayOpen();
+    void OnTrayMenu();
     void OnAppQuit();
+    void OnServerSettings();
     void ShowPrompt(RStringId prompt);
     void ShowIdle();
     void UpdateIndicators();
@@ -73,8 +107,17 @@ private:
     Gtk::Statusbar m_messagePane;
     Gtk::Label m_capsPane, m_numPane, m_scrlPane;
     Gtk::Frame m_capsFrame, m_numFrame, m_scrlFrame;
+    CTipDlg m_tipDlg;
     std::unique_ptr<CKSView> m_pView;
+    std::unique_ptr<RStatusIconShell> m_pTrayShell;
+    std::unique_ptr<RTrayIcon> m_pTray;
+    std::unique_ptr<Gtk::Menu> m_pTrayMenu;
+    Glib::RefPtr<Gdk::Pixbuf> m_hIconMain, m_hIconBlank;
     std::function<void(int)> m_appCommand;
+    uint32_t m_tipShownAt = 0;
+    RTickCount m_clock;
+    sigc::connection m_timer;
     bool m_bQuitting = false;
+    bool m_bIconic = false;
     guint m_promptContext = 0;
 };

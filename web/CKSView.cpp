@@ -1,9 +1,11 @@
 #include "CKSView.h"
 
-#include <gtkmm/box.h>
-
 #include "CKSDoc.h"
+#include "RBridgeOrigin.h"
+#include "RProfileKeys.h"
+#include "RProfileStore.h"
 #include "RStrings.h"
+#include "RWebAddress.h"
 
 CKSView::CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc)
     : m_host(host), m_profile(profile), m_doc(doc) {
@@ -12,22 +14,51 @@ CKSView::CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc)
 
 CKSView::~CKSView() { m_doc.RemoveView(this); }
 
-bool CKSView::Create() {
-    m_pWidget = std::make_unique<Gtk::Box>();
-    m_pWidget->show();
-    return true;
+bool CKSView::Create() { return RHtmlView::Create(nullptr); }
+
+void CKSView::OnInitialUpdate() {
+    OnUpdate(nullptr, HINT_HOME);
+    SetHostFlags(DOCHOSTUIFLAG_THEME);
 }
 
-Gtk::Widget& CKSView::GetWidget() { return *m_pWidget; }
-
-void CKSView::OnInitialUpdate() { OnUpdate(nullptr, HINT_HOME); }
-
 void CKSView::OnUpdate(CKSView*, long lHint) {
-    if (lHint != HINT_EXIT) return;
-    // Without a page yet, the exit address is "seen" at once.
+    switch (lHint) {
+        case HINT_HOME:
+            Navigate2(RWebAddress::Home(
+                m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
+                                           RProfileKeys::kDefaultServerHost)));
+            break;
+        case HINT_LAYOUT:
+            Relayout();
+            break;
+        case HINT_EXIT:
+            Navigate2(RWebAddress::kExitAddress);
+            break;
+        default:
+            break;
+    }
+}
+
+void CKSView::OnViewRefresh() { Refresh(); }
+
+void CKSView::OnTitleChange(const std::string& text) {
+    if (!RWebAddress::IsExit(text)) {
+        m_host.SetWindowText(text);
+        return;
+    }
     m_host.SetWindowText(RStrings::Get(AFX_IDS_APP_TITLE));
     m_host.SetQuitting(true);
     m_host.PostClose();
 }
 
-void CKSView::OnViewRefresh() {}
+Gtk::Window* CKSView::GetDialogParent() { return m_host.GetMainWindow(); }
+
+void CKSView::OnDocumentCommitted() {
+    m_strHomeOrigin = RBridgeOrigin::OfHome(m_profile.GetProfileString(
+        RProfileKeys::kSection, RProfileKeys::kServerAddr, RProfileKeys::kDefaultServerHost));
+}
+
+bool CKSView::BridgeAllows(const std::string& requestOrigin) const {
+    const std::string document = RBridgeOrigin::Of(GetLocationURL());
+    return !m_strHomeOrigin.empty() && document == m_strHomeOrigin && requestOrigin == document;
+}

@@ -1,39 +1,57 @@
 // The main view: the messenger's page in the main window.
 //
-// Contract with the frame (the implementation behind it grows with the browser host):
-// constructed with the host and the profile, Create() makes its widget, which the frame packs
-// into its client area; OnInitialUpdate() runs once after the frame is shown; OnUpdate()
+// Contract with the frame: constructed with the host, the profile and the document, Create()
+// makes its widget, which the frame packs into its client area (it fills it, without border,
+// and follows its size); OnInitialUpdate() runs once after the frame is shown; OnUpdate()
 // receives the document's hints; OnViewRefresh() is the View > Refresh command.
+//
+// Every page title becomes the host's window text. The exit address as title (or as the target
+// of a navigation) starts the quit: the caption becomes the application title, the host's quit
+// flag is set and a close request is posted.
 #pragma once
 
 #include <gtkmm/widget.h>
 
-#include <memory>
+#include <string>
 
 #include "IKSViewHost.h"
+#include "RHtmlView.h"
 
 class RProfileStore;
 class CKSDoc;
 
-class CKSView {
-public:
+class CKSView : public RHtmlView {
+  public:
     CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc);
-    virtual ~CKSView();
-    CKSView(const CKSView&) = delete;
-    CKSView& operator=(const CKSView&) = delete;
+    ~CKSView() override;
 
-    // Creates the view's widget; false when it cannot be made.
+    // Creates the view's widget and its browser control; false when they cannot be made.
     bool Create();
     // The widget the frame packs into its client area; valid after Create() succeeded.
-    Gtk::Widget& GetWidget();
+    using RHtmlView::GetWidget;
 
+    // Starts loading the home address, then sets the site's host flags to DOCHOSTUIFLAG_THEME,
+    // so the home page's document already sees them.
     void OnInitialUpdate();
+    // HINT_HOME: load "http://" + server_addr as stored now (the default host when absent);
+    // HINT_LAYOUT: lay the page out again and repaint it; HINT_EXIT: navigate to the exit
+    // address; any other value: nothing. pSender is not used.
     void OnUpdate(CKSView* pSender, long lHint);
+    // Reloads the current page, whichever it is.
     void OnViewRefresh();
 
-private:
+    // The bridge serves the top-level document whose origin is the home address's origin as
+    // stored when that document loaded, and only calls from that origin.
+    bool BridgeAllows(const std::string& requestOrigin) const override;
+
+  protected:
+    void OnDocumentCommitted() override;
+    void OnTitleChange(const std::string& text) override;
+    Gtk::Window* GetDialogParent() override;
+
+  private:
     IKSViewHost& m_host;
     RProfileStore& m_profile;
     CKSDoc& m_doc;
-    std::unique_ptr<Gtk::Widget> m_pWidget;
+    std::string m_strHomeOrigin;  // the home origin when the current document loaded
 };

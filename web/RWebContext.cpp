@@ -33,9 +33,9 @@ bool RWebContext::Create() {
     g_mkdir_with_parents(data.c_str(), 0700);
     std::unique_ptr<gchar, decltype(&g_free)> cookies(
         g_build_filename(data.c_str(), "cookies.sqlite", nullptr), &g_free);
-    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
-                                                 cookies.get(),
-                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager), cookies.get(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
                                             WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
     g_object_unref(manager);

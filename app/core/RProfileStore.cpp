@@ -48,6 +48,10 @@ enum class LoadResult { Ok, Missing, Corrupt, Unreadable };
 
 // Parses the profile into key; Missing leaves key empty.
 LoadResult Load(const std::string& path, GKeyFile* key) {
+    if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
+        !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
+        return LoadResult::Unreadable;  // something else is in the profile's place: leave it be
+    }
     GError* raw = nullptr;
     if (g_key_file_load_from_file(key, path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
         return LoadResult::Ok;

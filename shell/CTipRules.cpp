@@ -1,0 +1,25 @@
+#include "CTipRules.h"
+
+#include <glib.h>
+
+uint32_t RTickCount::GetTickCount() {
+    return static_cast<uint32_t>(static_cast<uint64_t>(g_get_monotonic_time()) / 1000u);
+}
+
+namespace CTipRules {
+
+Rect Place(long screenWidth, long screenHeight, long width, long height) {
+    return {screenWidth - width - kRightMargin, screenHeight - height - kBottomMargin, width, height};
+}
+
+std::string Compose(const std::string& templ, const std::string& text) {
+    const size_t at = templ.find("%s");
+    if (at == std::string::npos) return templ;
+    return templ.substr(0, at) + text + templ.substr(at + 2);
+}
+
+bool ShouldHide(uint32_t now, uint32_t shownAt) {
+    return shownAt != 0 && static_cast<uint32_t>(now - shownAt) > kShowMs;
+}
+
+}  // namespace CTipRules

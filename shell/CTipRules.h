@@ -1,0 +1,44 @@
+// The rules of the notification tip that need no screen: where it goes, what document it shows
+// and when it hides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A 32-bit millisecond tick; differences are taken in unsigned 32-bit arithmetic, so the
+// wrap-around after about 49.7 days does not matter.
+class ITickSource {
+public:
+    virtual ~ITickSource() = default;
+    virtual uint32_t GetTickCount() = 0;
+};
+
+// The monotonic clock in milliseconds, cut to 32 bits.
+class RTickCount : public ITickSource {
+public:
+    uint32_t GetTickCount() override;
+};
+
+namespace CTipRules {
+
+constexpr int kRightMargin = 20;
+constexpr int kBottomMargin = 50;
+constexpr uint32_t kShowMs = 5000;
+constexpr unsigned kTimerMs = 200;
+
+struct Rect {
+    long x, y, width, height;
+};
+
+// The tip's outer rectangle on a screen of screenWidth x screenHeight pixels, not clamped: a tip
+// larger than the screen gets negative coordinates.
+Rect Place(long screenWidth, long screenHeight, long width, long height);
+
+// The tip document: the template with text in place of its "%s", inserted unchanged (a "%" in
+// the text stays as it is).
+std::string Compose(const std::string& templ, const std::string& text);
+
+// Whether the timer hides a tip shown at shownAt (0: not shown) at tick now.
+bool ShouldHide(uint32_t now, uint32_t shownAt);
+
+}  // namespace CTipRules

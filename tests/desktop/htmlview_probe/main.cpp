@@ -1,0 +1,81 @@
+// Two browser views in one window, as the program has them: "main" gets DOCHOSTUIFLAG_THEME
+// right after its first navigation starts, "tip" keeps the site's flags at 0. Whenever a view's
+// title changes it prints one line about its current document:
+//   <view> title=<text> size=<n> flags=0x<hex> dblclick=<n> made=<externals made> live=<alive>
+// Usage: htmlview_probe MAIN_URL TIP_URL
+#include <gtkmm/application.h>
+#include <gtkmm/box.h>
+#include <gtkmm/window.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "RHtmlView.h"
+#include "RWebContext.h"
+
+namespace {
+
+int g_made = 0;
+int g_live = 0;
+
+struct ProbeExternal : IHtmlExternal {
+    ProbeExternal() {
+        ++g_made;
+        ++g_live;
+    }
+    ~ProbeExternal() override { --g_live; }
+};
+
+class ProbeView : public RHtmlView {
+  public:
+    explicit ProbeView(const char* name) : m_name(name) {
+        m_occManager.SetExternalFactory([] { return std::make_unique<ProbeExternal>(); });
+    }
+
+  protected:
+    void OnTitleChange(const std::string& text) override {
+        const RDocHostUIInfo& info = GetDocumentHostInfo();
+        std::printf("%s title=%s size=%u flags=0x%x dblclick=%u made=%d live=%d\n", m_name,
+                    text.c_str(), info.cbSize, info.dwFlags, info.dwDoubleClick, g_made, g_live);
+        std::fflush(stdout);
+    }
+
+  private:
+    const char* m_name;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: htmlview_probe MAIN_URL TIP_URL\n");
+        return 2;
+    }
+    const std::string mainUrl = argv[1], tipUrl = argv[2];
+    int gtkArgc = 1;
+    auto app = Gtk::Application::create(gtkArgc, argv, "org.ksclient.htmlviewprobe",
+                                        Gio::APPLICATION_NON_UNIQUE);
+    if (!RWebContext::Create()) return 1;
+    int status = 1;
+    {
+        Gtk::Window window;
+        window.set_title("htmlview_probe");
+        window.set_default_size(800, 400);
+        Gtk::Box box(Gtk::ORIENTATION_HORIZONTAL, 0);
+        window.add(box);
+        ProbeView mainView("main"), tipView("tip");
+        if (!mainView.Create(nullptr) || !tipView.Create("ignored name")) return 1;
+        box.pack_start(mainView.GetWidget(), Gtk::PACK_EXPAND_WIDGET);
+        box.pack_start(tipView.GetWidget(), Gtk::PACK_EXPAND_WIDGET);
+        std::printf("names %s %s\n", mainView.GetWidget().get_name().c_str(),
+                    tipView.GetWidget().get_name().c_str());
+        window.show_all();
+        mainView.Navigate2(mainUrl);
+        mainView.SetHostFlags(DOCHOSTUIFLAG_THEME);
+        tipView.Navigate2(tipUrl);
+        status = app->run(window);
+    }
+    RWebContext::Release();
+    return status;
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "RDownloadSaver.h"
+#include "RWebAddress.h"
+
+namespace {
+
+TEST(RWebAddress, HomeIsHttpPlusTheValueUnchanged) {
+    EXPECT_EQ(RWebAddress::Home("localhost"), "http://localhost");
+    EXPECT_EQ(RWebAddress::Home(""), "http://");
+    EXPECT_EQ(RWebAddress::Home("127.0.0.1:8080/pages/x.html?a=1"),
+              "http://127.0.0.1:8080/pages/x.html?a=1");
+    EXPECT_EQ(RWebAddress::Home(" https://x "), "http:// https://x ");
+}
+
+TEST(RWebAddress, OnlyTheExactExitTextEndsTheProgram) {
+    const struct {
+        std::string text;
+        bool exit;
+    } cases[] = {
+        {"about:____ks_exit", true},
+        {"ABOUT:____KS_EXIT", false},
+        {"about:____KS_exit", false},
+        {"about:____ks_exit ", false},
+        {" about:____ks_exit", false},
+        {"about:____ks_exi", false},
+        {std::string("about:____ks_exit\0", 18), false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RWebAddress::IsExit(c.text), c.exit) << c.text;
+}
+
+TEST(RWebAddress, OnlyWebAndMailAddressesLeaveForTheDefaultBrowser) {
+    const struct {
+        const char* uri;
+        bool allowed;
+    } cases[] = {
+        {"http://127.0.0.1:1234/pages/x.html", true},
+        {"https://example.org/", true},
+        {"HTTPS://example.org/", true},
+        {"mailto:someone@example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"about:blank", false},
+        {"ftp://example.org/", false},
+        {"x-scheme-handler:foo", false},
+        {"httpx://example.org/", false},
+        {"http:", false},
+        {"", false},
+        {"/relative/path", false},
+        {"http://example.org/ --flag", false},
+        {"http://example.org/\n--flag", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RWebAddress::MayOpenExternally(c.uri), c.allowed) << c.uri;
+}
+
+TEST(RDownloadSaver, OfferedNameIsTheLastPathElement) {
+    const struct {
+        const char* suggested;
+        const char* offered;
+    } cases[] = {
+        {"report.pdf", "report.pdf"},
+        {"../../.bashrc", ".bashrc"},
+        {"/etc/passwd", "passwd"},
+        {"dir/", "dir"},
+        {"..", ""},
+        {"/", ""},
+        {"", ""},
+        {nullptr, ""},
+        {"附件 1.txt", "附件 1.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RDownloadSaver::OfferedName(c.suggested), c.offered)
+            << (c.suggested ? c.suggested : "null");
+}
+
+}  // namespace

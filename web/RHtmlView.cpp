@@ -1,0 +1,213 @@
+#include "RHtmlView.h"
+
+#include <libsoup/soup.h>
+
+#include "RDownloadSaver.h"
+#include "RScriptBridge.h"
+#include "RWebAddress.h"
+#include "RWebContext.h"
+
+namespace {
+
+const char* RequestUri(WebKitNavigationAction* action) {
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    return request ? webkit_uri_request_get_uri(request) : nullptr;
+}
+
+// True when the response is to be saved rather than shown.
+bool IsDownload(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    SoupMessageHeaders* headers =
+        response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    char* disposition = nullptr;
+    bool attachment = false;
+    if (headers && soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+        attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    return attachment;
+}
+
+}  // namespace
+
+RHtmlView::RHtmlView() = default;
+
+RHtmlView::~RHtmlView() { DestroyControl(); }
+
+bool RHtmlView::Create(const char* lpszWindowName) {
+    DestroyControl();
+    m_pWindow = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    m_pWindow->set_name("RHtmlView");
+    m_pWindow->set_hexpand(true);
+    m_pWindow->set_vexpand(true);
+
+    m_pContext = RWebContext::Get() ? RWebContext::Get() : webkit_web_context_get_default();
+    g_object_ref(m_pContext);
+    m_pSite = m_occManager.CreateSite();
+    GtkWidget* browser = webkit_web_view_new_with_context(m_pContext);
+    if (!browser) {
+        DestroyControl();
+        return false;
+    }
+    m_pBrowserApp = WEBKIT_WEB_VIEW(g_object_ref_sink(browser));
+    if (lpszWindowName) gtk_widget_set_name(browser, lpszWindowName);
+
+    g_signal_connect(browser, "notify::title", G_CALLBACK(OnNotifyTitle), this);
+    g_signal_connect(browser, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(browser, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(browser, "create", G_CALLBACK(OnCreateWebView), this);
+    g_signal_connect(browser, "context-menu", G_CALLBACK(OnContextMenu), this);
+    g_signal_connect(m_pContext, "download-started", G_CALLBACK(OnDownloadStarted), this);
+
+    gtk_box_pack_start(GTK_BOX(m_pWindow->gobj()), browser, TRUE, TRUE, 0);
+    gtk_widget_show(browser);
+    m_pWindow->show();
+    return true;
+}
+
+void RHtmlView::DestroyControl() {
+    if (m_pContext) {
+        g_signal_handlers_disconnect_by_data(m_pContext, this);
+        g_object_unref(m_pContext);
+        m_pContext = nullptr;
+    }
+    if (m_pBrowserApp) {
+        RScriptBridge::Detach(m_pBrowserApp);
+        g_signal_handlers_disconnect_by_data(m_pBrowserApp, this);
+        if (m_pWindow)
+            gtk_container_remove(GTK_CONTAINER(m_pWindow->gobj()), GTK_WIDGET(m_pBrowserApp));
+        gtk_widget_destroy(GTK_WIDGET(m_pBrowserApp));
+        g_object_unref(m_pBrowserApp);
+        m_pBrowserApp = nullptr;
+    }
+    m_pExternal.reset();
+    m_occManager.ReleaseSite(m_pSite.get());
+    m_pSite.reset();
+    m_pWindow.reset();
+}
+
+Gtk::Widget& RHtmlView::GetWidget() { return *m_pWindow; }
+
+void RHtmlView::SetHostFlags(uint32_t dwFlags) {
+    if (m_occManager.m_pSite) m_occManager.m_pSite->m_dwHostFlags = dwFlags;
+}
+
+void RHtmlView::Navigate2(const std::string& url) {
+    if (m_pBrowserApp) webkit_web_view_load_uri(m_pBrowserApp, url.c_str());
+}
+
+void RHtmlView::Refresh() {
+    if (m_pBrowserApp) webkit_web_view_reload(m_pBrowserApp);
+}
+
+void RHtmlView::Relayout() {
+    if (!m_pBrowserApp) return;
+    gtk_widget_queue_resize(GTK_WIDGET(m_pBrowserApp));
+    gtk_widget_queue_draw(GTK_WIDGET(m_pBrowserApp));
+}
+
+std::string RHtmlView::GetLocationURL() const {
+    const char* uri = m_pBrowserApp ? webkit_web_view_get_uri(m_pBrowserApp) : nullptr;
+    return uri ? uri : "";
+}
+
+void RHtmlView::OnTitleChange(const std::string&) {}
+
+void RHtmlView::EnableBridge() {
+    if (m_pBrowserApp) RScriptBridge::Attach(this, m_pBrowserApp);
+}
+
+bool RHtmlView::BridgeAllows(const std::string&) const { return false; }
+
+Gtk::Window* RHtmlView::GetDialogParent() { return nullptr; }
+
+void RHtmlView::OnNewDocument() {
+    if (!m_pSite) return;
+    m_hostInfo = RDocHostUIInfo();
+    m_pSite->GetHostInfo(&m_hostInfo);
+    m_pExternal.reset();
+    m_pSite->GetExternal(&m_pExternal);
+    OnDocumentCommitted();
+}
+
+void RHtmlView::OpenExternally(const char* uri) {
+    if (!uri || !RWebAddress::MayOpenExternally(uri)) return;
+    GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gdk_display_get_default());
+    // A failed hand-over has nowhere to go: the page stays as it is.
+    g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch), nullptr);
+    g_object_unref(launch);
+}
+
+void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
+    const char* title = webkit_web_view_get_title(web);
+    auto* view = static_cast<RHtmlView*>(self);
+    if (title && *title) view->m_bTitled = true;
+    view->OnTitleChange(title ? title : "");
+}
+
+void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self) {
+    auto* view = static_cast<RHtmlView*>(self);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        view->m_bTitled = false;
+        view->OnNewDocument();
+    } else if (event == WEBKIT_LOAD_FINISHED && !view->m_bTitled) {
+        // The engine leaves an untitled document (its own error page among them) without a
+        // title; such a document carries its address as title.
+        const char* title = webkit_web_view_get_title(web);
+        const char* uri = webkit_web_view_get_uri(web);
+        if ((!title || !*title) && uri && *uri) {
+            view->m_bTitled = true;
+            view->OnTitleChange(uri);
+        }
+    }
+}
+
+gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self) {
+    auto* view = static_cast<RHtmlView*>(self);
+    switch (type) {
+        case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const char* uri = RequestUri(action);
+            if (!uri || !RWebAddress::IsExit(uri)) return FALSE;
+            webkit_policy_decision_ignore(decision);
+            view->OnTitleChange(RWebAddress::kExitAddress);
+            return TRUE;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const std::string uri = RequestUri(action) ? RequestUri(action) : "";
+            webkit_policy_decision_ignore(decision);
+            view->OpenExternally(uri.c_str());
+            return TRUE;
+        }
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+            if (!IsDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+            webkit_policy_decision_download(decision);
+            return TRUE;
+    }
+    return FALSE;
+}
+
+GtkWidget* RHtmlView::OnCreateWebView(WebKitWebView*, WebKitNavigationAction* action,
+                                      gpointer self) {
+    static_cast<RHtmlView*>(self)->OpenExternally(RequestUri(action));
+    return nullptr;
+}
+
+gboolean RHtmlView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer self) {
+    auto* view = static_cast<RHtmlView*>(self);
+    // kOk from the site means "no menu at all"; kFalse lets the engine show its own.
+    return view->m_pSite && view->m_pSite->ShowContextMenu(0) == RHostResult::kOk;
+}
+
+void RHtmlView::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+    auto* view = static_cast<RHtmlView*>(self);
+    if (webkit_download_get_web_view(download) != view->m_pBrowserApp) return;
+    RDownloadSaver::Start(download, view->GetDialogParent());
+}

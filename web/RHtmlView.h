@@ -1,0 +1,109 @@
+// The program's reusable browser view: a view window holding one browser control (a
+// WebKitWebView on the process's web context) with a control site of the program's own, which
+// answers the engine's host-UI questions (ROleControlSite). The main view and the tip view
+// derive from it.
+//
+// Behaviour every browser view shares:
+// - the view window's name is "RHtmlView", whatever name the caller passes;
+// - the engine's own context menu shows unless the site's flags have
+//   DOCHOSTUIFLAG_DISABLE_HELP_MENU;
+// - every title the page sets reaches OnTitleChange; a document that has had no title by the
+//   time it has loaded (the engine's own error page is one) carries its address as title;
+// - every new document asks the site for host information and for a new window.external
+//   object, which lives as long as that document is current;
+// - a navigation to the exit address never reaches the engine: it is dropped and reported to
+//   OnTitleChange as the title, as if the engine had loaded an untitled document there;
+// - a link or script asking for a new window opens its address in the user's default browser
+//   (http, https and mailto only; anything else is dropped) and the view stays where it was;
+// - a response the engine cannot show, or one sent as an attachment, is downloaded through
+//   RDownloadSaver (save dialog, failure message).
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/window.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ROccManager.h"
+
+class RHtmlView {
+  public:
+    RHtmlView();
+    virtual ~RHtmlView();
+    RHtmlView(const RHtmlView&) = delete;
+    RHtmlView& operator=(const RHtmlView&) = delete;
+
+    // Creates the view window and the browser control inside it, with its site. False when
+    // the control cannot be made; nothing is left behind then. lpszWindowName (may be nullptr)
+    // names the browser control; the view window is always named "RHtmlView".
+    bool Create(const char* lpszWindowName);
+
+    // The view window (valid after Create succeeded); it grows to fill what it is packed in,
+    // and the browser control fills it, without border.
+    Gtk::Widget& GetWidget();
+    // The browser control; nullptr before Create.
+    WebKitWebView* GetBrowser() const { return m_pBrowserApp; }
+
+    // Stores dwFlags as the host flags of this view's site; the engine reads them at the next
+    // new document. Requires Create to have succeeded.
+    void SetHostFlags(uint32_t dwFlags);
+    // Starts loading url and returns at once.
+    void Navigate2(const std::string& url);
+    // Reloads the current document.
+    void Refresh();
+    // Lays the browser control out again and repaints it.
+    void Relayout();
+    // The address of the current document; "" when there is none.
+    std::string GetLocationURL() const;
+    // What the site answered when the current document asked for host information.
+    const RDocHostUIInfo& GetDocumentHostInfo() const { return m_hostInfo; }
+
+    // The factory of window.external objects for the documents of this view; set before Create.
+    void SetExternalFactory(ROleControlSite::ExternalFactory factory) {
+        m_occManager.SetExternalFactory(std::move(factory));
+    }
+    // Injects the bridge script (RScriptBridge) into this view's top-level documents; after Create.
+    void EnableBridge();
+    // Whether a bridge call from requestOrigin ("" for an opaque origin) may be served for the
+    // current document. No document may, unless a view says otherwise.
+    virtual bool BridgeAllows(const std::string& requestOrigin) const;
+    // window.external of the current document; nullptr when it has none.
+    IHtmlExternal* GetExternalObject() const { return m_pExternal.get(); }
+
+  protected:
+    // A new document has been committed (before any of its script runs).
+    virtual void OnDocumentCommitted() {}
+    // The page title changed to text (see above for untitled documents and the exit address).
+    virtual void OnTitleChange(const std::string& text);
+    // The parent window for the save dialog and message boxes this view opens; may be nullptr.
+    virtual Gtk::Window* GetDialogParent();
+
+    ROccManager m_occManager;
+
+  private:
+    static void OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self);
+    static void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView* web, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+    static GtkWidget* OnCreateWebView(WebKitWebView* web, WebKitNavigationAction* action,
+                                      gpointer self);
+    static gboolean OnContextMenu(WebKitWebView* web, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer self);
+    static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
+
+    void OnNewDocument();
+    // Hands uri to the user's default browser when RWebAddress::MayOpenExternally allows it.
+    void OpenExternally(const char* uri);
+    void DestroyControl();
+
+    std::unique_ptr<Gtk::Box> m_pWindow;
+    WebKitWebView* m_pBrowserApp = nullptr;      // one reference held
+    WebKitWebContext* m_pContext = nullptr;      // one reference held
+    std::unique_ptr<ROleControlSite> m_pSite;    // the control's site, dies with the control
+    std::unique_ptr<IHtmlExternal> m_pExternal;  // window.external of the current document
+    RDocHostUIInfo m_hostInfo;
+    bool m_bTitled = false;  // the current document has reported a title of its own
+};

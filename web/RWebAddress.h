@@ -1,0 +1,21 @@
+// The addresses the browser views work with, and the rules about them. Display-free.
+#pragma once
+
+#include <string>
+
+namespace RWebAddress {
+
+// Navigating here, or a page titled exactly this, ends the program.
+constexpr const char* kExitAddress = "about:____ks_exit";
+
+// "http://" followed by the server address, unchanged and unchecked.
+std::string Home(const std::string& serverAddr);
+
+// True when text is exactly the exit address (byte for byte, case-sensitive).
+bool IsExit(const std::string& text);
+
+// True when uri may be handed to the user's default browser or mail program: its scheme is
+// http, https or mailto (in any letter case) and it holds no control characters or blanks.
+bool MayOpenExternally(const std::string& uri);
+
+}  // namespace RWebAddress
