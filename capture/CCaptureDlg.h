@@ -45,8 +45,9 @@ public:
     int DoModal();
     // The confirmed selection; meaningful after IDOK.
     void GetResultRect(RRect* out) const { *out = resultRect; }
-    // The frozen screen (CAIRO_FORMAT_RGB24, screen-sized), valid until this object is
-    // destroyed; null when the screen could not be read.
+    // The frozen screen (CAIRO_FORMAT_RGB24, screen-sized, device pixels), valid until this
+    // object is destroyed, or longer for a caller that takes its own reference to it; null when
+    // the screen could not be read.
     cairo_surface_t* GetSnapshotDC() const { return snapshot.GetDC(); }
 
     // Called once the overlay's first frame has reached the screen (for measurements).

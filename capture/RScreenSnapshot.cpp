@@ -162,6 +162,16 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         surface = nullptr;
+        return;
+    }
+    // The pixels belong to the surface from here on: they stay valid for as long as anyone holds
+    // a reference to it, also after this object is gone.
+    shared = image->shared;
+    static const cairo_user_data_key_t kImageKey{};
+    if (cairo_surface_set_user_data(surface, &kImageKey, image.get(),
+                                    [](void* p) { delete static_cast<Image*>(p); }) ==
+        CAIRO_STATUS_SUCCESS) {
+        image.release();
     }
 }
 
@@ -188,6 +198,6 @@ int RScreenSnapshot::Width() const { return surface ? cairo_image_surface_get_wi
 
 int RScreenSnapshot::Height() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
 
-bool RScreenSnapshot::UsedSharedMemory() const { return image && image->shared; }
+bool RScreenSnapshot::UsedSharedMemory() const { return shared; }
 
 }  // namespace ks

@@ -24,8 +24,9 @@ public:
     RScreenSnapshot(const RScreenSnapshot&) = delete;
     RScreenSnapshot& operator=(const RScreenSnapshot&) = delete;
 
-    // The frozen picture (CAIRO_FORMAT_RGB24, cx x cy), owned by this object; null when the copy
-    // failed.
+    // The frozen picture (CAIRO_FORMAT_RGB24, cx x cy); null when the copy failed. This object
+    // holds one reference; the pixels live until the last reference to the surface is dropped,
+    // so a holder of its own reference (cairo_surface_reference) may outlive this object.
     cairo_surface_t* GetDC() const { return surface; }
     int Width() const;
     int Height() const;
@@ -42,8 +43,9 @@ public:
 
 private:
     struct Image;
-    std::unique_ptr<Image> image;
+    std::unique_ptr<Image> image;  // until the surface takes it over
     cairo_surface_t* surface = nullptr;
+    bool shared = false;
 };
 
 }  // namespace ks

@@ -99,23 +99,28 @@ int main(int argc, char** argv) {
     }
 
     int code = 0;
+    cairo_surface_t* frozen = nullptr;
+    ks::RRect r;
+    int result = ks::IDCANCEL;
     {
         ks::CCaptureDlg dlg;
         dlg.SetFirstFrameCallback([] {
             std::printf("READY\n");
             std::fflush(stdout);
         });
-        const int result = dlg.DoModal();
-        if (result == ks::IDOK) {
-            ks::RRect r;
-            dlg.GetResultRect(&r);
-            std::printf("IDOK %d %d %d %d\n", r.left, r.top, r.right, r.bottom);
-            if (save && dlg.GetSnapshotDC() && !SaveCrop(dlg.GetSnapshotDC(), r, save)) code = 1;
-        } else {
-            std::printf("IDCANCEL\n");
-        }
-        std::fflush(stdout);
+        result = dlg.DoModal();
+        dlg.GetResultRect(&r);
+        // Kept past the overlay's end: the frozen picture lives as long as a reference to it.
+        if (dlg.GetSnapshotDC()) frozen = cairo_surface_reference(dlg.GetSnapshotDC());
     }
+    if (result == ks::IDOK) {
+        std::printf("IDOK %d %d %d %d\n", r.left, r.top, r.right, r.bottom);
+        if (save && frozen && !SaveCrop(frozen, r, save)) code = 1;
+    } else {
+        std::printf("IDCANCEL\n");
+    }
+    std::fflush(stdout);
+    if (frozen) cairo_surface_destroy(frozen);
     delete background;
     return code;
 }
