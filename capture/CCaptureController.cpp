@@ -4,8 +4,6 @@
 
 #include "RStrings.h"
 
-namespace ks {
-
 void CCaptureController::Attach(ICaptureView* view, ITrackerWindow* window) {
     dlg = view;
     tracker.SetOwner(window);
@@ -149,7 +147,7 @@ void CCaptureController::Finish() {
     const RPoint p = dlg->GetCursorPos();
     if (tracker.IsShown() && tracker.HitTest(p) != HIT_OUTSIDE) {
         const RRect result = tracker.GetRect();
-        dlg->EndDialog(IDOK, result);
+        dlg->EndDialog(ICaptureView::IDOK, result);
         tracker.Reset();
     }
 }
@@ -177,5 +175,3 @@ int CCaptureController::OnSetCursor() const {
             return 0;
     }
 }
-
-}  // namespace ks

@@ -8,25 +8,21 @@
 #include "ICaptureView.h"
 #include "RRectTracker.h"
 
-namespace ks {
-
-// Dialog results.
-enum : int { IDOK = 1, IDCANCEL = 2 };
-// Timers of the overlay.
-enum : int { TIMER_SHOW_PANEL = 4096, TIMER_FINISH = 4097 };
-// Virtual key codes the controller handles.
-enum : int {
-    VK_RETURN = 13,
-    VK_ESCAPE = 27,
-    VK_LEFT = 37,
-    VK_UP = 38,
-    VK_RIGHT = 39,
-    VK_DOWN = 40,
-    VK_DELETE = 46,
-};
-
 class CCaptureController {
 public:
+    // Timers of the overlay.
+    enum : int { TIMER_SHOW_PANEL = 4096, TIMER_FINISH = 4097 };
+    // Virtual key codes the controller handles.
+    enum : int {
+        VK_RETURN = 13,
+        VK_ESCAPE = 27,
+        VK_LEFT = 37,
+        VK_UP = 38,
+        VK_RIGHT = 39,
+        VK_DOWN = 40,
+        VK_DELETE = 46,
+    };
+
     CCaptureController() = default;
     virtual ~CCaptureController() = default;
     CCaptureController(const CCaptureController&) = delete;
@@ -68,5 +64,3 @@ private:
     ICaptureView* dlg = nullptr;
     RRectTracker tracker;
 };
-
-}  // namespace ks

@@ -11,8 +11,6 @@
 #include "RResources.h"
 #include "RUiBuilder.h"
 
-namespace ks {
-
 namespace {
 
 // The GDK names of the system cursors the tracker asks for.
@@ -30,18 +28,18 @@ const char* CursorName(int id) {
 int VirtualKey(guint keyval) {
     switch (keyval) {
         case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter: return VK_RETURN;
-        case GDK_KEY_Escape: return VK_ESCAPE;
+        case GDK_KEY_KP_Enter: return CCaptureController::VK_RETURN;
+        case GDK_KEY_Escape: return CCaptureController::VK_ESCAPE;
         case GDK_KEY_Left:
-        case GDK_KEY_KP_Left: return VK_LEFT;
+        case GDK_KEY_KP_Left: return CCaptureController::VK_LEFT;
         case GDK_KEY_Up:
-        case GDK_KEY_KP_Up: return VK_UP;
+        case GDK_KEY_KP_Up: return CCaptureController::VK_UP;
         case GDK_KEY_Right:
-        case GDK_KEY_KP_Right: return VK_RIGHT;
+        case GDK_KEY_KP_Right: return CCaptureController::VK_RIGHT;
         case GDK_KEY_Down:
-        case GDK_KEY_KP_Down: return VK_DOWN;
+        case GDK_KEY_KP_Down: return CCaptureController::VK_DOWN;
         case GDK_KEY_Delete:
-        case GDK_KEY_KP_Delete: return VK_DELETE;
+        case GDK_KEY_KP_Delete: return CCaptureController::VK_DELETE;
         default: return 0;
     }
 }
@@ -100,7 +98,7 @@ CCaptureDlg::~CCaptureDlg() {
 bool CCaptureDlg::HasWindow() const { return get_realized() && running; }
 
 void CCaptureDlg::OnInitDialog() {
-    ArmTimer(panelTimer, TIMER_SHOW_PANEL, 500);
+    ArmTimer(panelTimer, CCaptureController::TIMER_SHOW_PANEL, 500);
     Display* display = RScreenSnapshot::DefaultDisplay();
     if (display) RScreenSnapshot::ScreenSize(display, &screenWidth, &screenHeight);
     GdkWindow* root = gdk_get_default_root_window();
@@ -276,7 +274,7 @@ bool CCaptureDlg::RestoreArea(const RRect& area) {
 }
 
 void CCaptureDlg::OnTimer(int id) {
-    if (id == TIMER_SHOW_PANEL) {
+    if (id == CCaptureController::TIMER_SHOW_PANEL) {
         panelTimer.disconnect();
         ShowPanel();
     }
@@ -339,7 +337,7 @@ void CCaptureDlg::ArmTimer(sigc::connection& timer, int id, int ms) {
         ms);
 }
 
-void CCaptureDlg::ArmFinishTimer() { ArmTimer(finishTimer, TIMER_FINISH, 150); }
+void CCaptureDlg::ArmFinishTimer() { ArmTimer(finishTimer, CCaptureController::TIMER_FINISH, 150); }
 
 void CCaptureDlg::KillFinishTimer() { finishTimer.disconnect(); }
 
@@ -418,7 +416,7 @@ void CCaptureDlg::PreTranslateKey(int vk) {
         return;
     }
     // The dialog's own keys: Escape cancels and Enter confirms, and both end with IDCANCEL here.
-    if (vk == VK_ESCAPE || vk == VK_RETURN) OnCancel();
+    if (vk == CCaptureController::VK_ESCAPE || vk == CCaptureController::VK_RETURN) OnCancel();
 }
 
 bool CCaptureDlg::on_key_press_event(GdkEventKey* event) {
@@ -426,5 +424,3 @@ bool CCaptureDlg::on_key_press_event(GdkEventKey* event) {
     if (vk) PreTranslateKey(vk);
     return true;
 }
-
-}  // namespace ks

@@ -25,8 +25,6 @@
 #include "REdit.h"
 #include "RScreenSnapshot.h"
 
-namespace ks {
-
 class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWindow {
 public:
     // The control id of the position box and the cursor id of the overlay's own cursor.
@@ -125,5 +123,3 @@ private:
     std::map<int, Glib::RefPtr<Gdk::Cursor>> cursors;
     int currentCursor = -1;
 };
-
-}  // namespace ks

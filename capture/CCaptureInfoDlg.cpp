@@ -9,8 +9,6 @@
 #include "RStrings.h"
 #include "RUiBuilder.h"
 
-namespace ks {
-
 namespace {
 
 // The labels' places in the panel, in dialog units: x, y, width, height.
@@ -188,9 +186,9 @@ bool CCaptureInfoDlg::on_motion_notify_event(GdkEventMotion* event) {
 bool CCaptureInfoDlg::on_key_press_event(GdkEventKey* event) {
     int vk = 0;
     switch (event->keyval) {
-        case GDK_KEY_Escape: vk = VK_ESCAPE; break;
+        case GDK_KEY_Escape: vk = CCaptureController::VK_ESCAPE; break;
         case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter: vk = VK_RETURN; break;
+        case GDK_KEY_KP_Enter: vk = CCaptureController::VK_RETURN; break;
         default: return Gtk::Window::on_key_press_event(event);
     }
     if (keyForward) {
@@ -199,5 +197,3 @@ bool CCaptureInfoDlg::on_key_press_event(GdkEventKey* event) {
     }
     return true;
 }
-
-}  // namespace ks

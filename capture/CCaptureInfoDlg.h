@@ -15,8 +15,6 @@
 #include "CCaptureInfoRules.h"
 #include "RStatic.h"
 
-namespace ks {
-
 class CCaptureInfoDlg : public Gtk::Window, public RStatic::IParent {
 public:
     CCaptureInfoDlg();
@@ -75,5 +73,3 @@ private:
     int scale = 1;
     std::function<void(int)> keyForward;
 };
-
-}  // namespace ks

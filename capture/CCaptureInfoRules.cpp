@@ -4,8 +4,6 @@
 
 #include "RStrings.h"
 
-namespace ks {
-
 std::array<std::string, 3> CCaptureInfoRules::HintTexts(int mode) {
     switch (mode) {
         case 1:
@@ -54,5 +52,3 @@ bool CCaptureInfoRules::SetColor(RColorRef color) {
     lastColor = color;
     return true;
 }
-
-}  // namespace ks

@@ -8,8 +8,6 @@
 
 #include "RRect.h"
 
-namespace ks {
-
 // A colour as 0x00BBGGRR: red in the low byte, green in the second, blue in the third.
 using RColorRef = uint32_t;
 constexpr RColorRef MakeRGB(int r, int g, int b) {
@@ -50,5 +48,3 @@ private:
     RRect topRightPlace;
     RColorRef lastColor = 0;
 };
-
-}  // namespace ks

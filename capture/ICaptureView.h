@@ -6,10 +6,11 @@
 
 #include "RRect.h"
 
-namespace ks {
-
 class ICaptureView {
 public:
+    // Results of the overlay's modal run.
+    enum : int { IDOK = 1, IDCANCEL = 2 };
+
     virtual ~ICaptureView() = default;
 
     // Sets the hint mode of the information panel (1, 2 or 3).
@@ -42,5 +43,3 @@ public:
     // The overlay's own cancel: ends the modal run with IDCANCEL.
     virtual void OnCancel() = 0;
 };
-
-}  // namespace ks

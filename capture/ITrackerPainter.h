@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-namespace ks {
-
 class ITrackerPainter {
 public:
     virtual ~ITrackerPainter() = default;
@@ -12,5 +10,3 @@ public:
     // replacing what was there (no blending, no XOR).
     virtual void FillRect(int x, int y, int w, int h, uint32_t rgb) = 0;
 };
-
-}  // namespace ks

@@ -4,8 +4,6 @@
 
 #include "RRect.h"
 
-namespace ks {
-
 class RTracker;
 
 class ITrackerWindow {
@@ -20,5 +18,3 @@ public:
     // and before returning. Returns true when it did.
     virtual bool RestoreArea(const RRect& area) = 0;
 };
-
-}  // namespace ks

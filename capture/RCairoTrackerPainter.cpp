@@ -1,7 +1,5 @@
 #include "RCairoTrackerPainter.h"
 
-namespace ks {
-
 void RCairoTrackerPainter::FillRect(int x, int y, int w, int h, uint32_t rgb) {
     if (w <= 0 || h <= 0) return;
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -9,5 +7,3 @@ void RCairoTrackerPainter::FillRect(int x, int y, int w, int h, uint32_t rgb) {
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
 }
-
-}  // namespace ks

@@ -5,8 +5,6 @@
 
 #include "ITrackerPainter.h"
 
-namespace ks {
-
 class RCairoTrackerPainter : public ITrackerPainter {
 public:
     // cr must outlive the painter.
@@ -16,5 +14,3 @@ public:
 private:
     cairo_t* cr;
 };
-
-}  // namespace ks

@@ -1,8 +1,6 @@
 // Plain integer geometry shared by the capture tool: a point and a rectangle in window pixels.
 #pragma once
 
-namespace ks {
-
 // A point in pixels.
 struct RPoint {
     int x = 0;
@@ -33,5 +31,3 @@ struct RRect {
     }
     bool operator!=(const RRect& o) const { return !(*this == o); }
 };
-
-}  // namespace ks

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-namespace ks {
-
 RRectTracker::RRectTracker()
     : cursors{IDC_SIZENWSE, IDC_SIZENS, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE,
               IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZEALL} {}
@@ -179,5 +177,3 @@ void RRectTracker::Reset() {
     active = 0;
     for (RTrackerHandle& handle : handles) handle.Clear();
 }
-
-}  // namespace ks

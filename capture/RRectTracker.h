@@ -9,8 +9,6 @@
 #include "RTracker.h"
 #include "RTrackerHandle.h"
 
-namespace ks {
-
 // Hit codes of HitTest.
 enum : int { HIT_HANDLE = 1, HIT_INSIDE = 2, HIT_EDGE = 3, HIT_OUTSIDE = 4 };
 // Side codes of SideHitTest.
@@ -87,5 +85,3 @@ private:
     RPoint anchor;
     int active = -1;
 };
-
-}  // namespace ks

@@ -1,7 +1,5 @@
 #include "RRegionTrackerPainter.h"
 
-namespace ks {
-
 RRegionTrackerPainter::RRegionTrackerPainter() : region(cairo_region_create()) {}
 
 RRegionTrackerPainter::~RRegionTrackerPainter() { cairo_region_destroy(region); }
@@ -11,5 +9,3 @@ void RRegionTrackerPainter::FillRect(int x, int y, int w, int h, uint32_t) {
     const cairo_rectangle_int_t r{x, y, w, h};
     cairo_region_union_rectangle(region, &r);
 }
-
-}  // namespace ks

@@ -6,8 +6,6 @@
 
 #include "ITrackerPainter.h"
 
-namespace ks {
-
 class RRegionTrackerPainter : public ITrackerPainter {
 public:
     RRegionTrackerPainter();
@@ -22,5 +20,3 @@ public:
 private:
     cairo_region_t* region;
 };
-
-}  // namespace ks

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <vector>
 
-namespace ks {
-
 namespace {
 
 // Some servers refuse MIT-SHM for remote or sandboxed clients; a failed attach must not end the
@@ -199,5 +197,3 @@ int RScreenSnapshot::Width() const { return surface ? cairo_image_surface_get_wi
 int RScreenSnapshot::Height() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
 
 bool RScreenSnapshot::UsedSharedMemory() const { return shared; }
-
-}  // namespace ks

@@ -12,8 +12,6 @@
 // Xlib's display type, declared as Xlib does, so that this header does not pull in Xlib's macros.
 typedef struct _XDisplay Display;
 
-namespace ks {
-
 class RScreenSnapshot {
 public:
     // Copies the area (x, y, cx, cy) of the root window of display (the default GDK display's
@@ -47,5 +45,3 @@ private:
     cairo_surface_t* surface = nullptr;
     bool shared = false;
 };
-
-}  // namespace ks

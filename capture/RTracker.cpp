@@ -1,7 +1,5 @@
 #include "RTracker.h"
 
-namespace ks {
-
 void RTracker::Redraw() {
     if (owner) owner->DrawTracker(*this);
 }
@@ -9,5 +7,3 @@ void RTracker::Redraw() {
 void RTracker::SetOwner(ITrackerWindow* window) {
     if (window && window->HasWindow()) owner = window;
 }
-
-}  // namespace ks

@@ -7,8 +7,6 @@
 #include "ITrackerWindow.h"
 #include "RRect.h"
 
-namespace ks {
-
 class RTracker {
 public:
     RTracker() = default;
@@ -56,5 +54,3 @@ protected:
     bool sizing = false;
     const uint32_t colour = 0xA00AF0;  // RGB(160, 10, 240)
 };
-
-}  // namespace ks

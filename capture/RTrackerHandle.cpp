@@ -1,7 +1,5 @@
 #include "RTrackerHandle.h"
 
-namespace ks {
-
 void RTrackerHandle::SetCentre(int cx, int cy) {
     x = cx;
     y = cy;
@@ -13,5 +11,3 @@ void RTrackerHandle::Clear() {
     y = 0;
     hit = RRect{};
 }
-
-}  // namespace ks

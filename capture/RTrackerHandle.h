@@ -3,8 +3,6 @@
 
 #include "RRect.h"
 
-namespace ks {
-
 class RTrackerHandle {
 public:
     RTrackerHandle() = default;
@@ -19,5 +17,3 @@ public:
     int y = 0;
     RRect hit;
 };
-
-}  // namespace ks

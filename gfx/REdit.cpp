@@ -2,8 +2,6 @@
 
 #include "RStatic.h"
 
-namespace ks {
-
 REdit::REdit() {
     set_has_window(false);
     set_can_focus(false);
@@ -37,5 +35,3 @@ bool REdit::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     Render(cr->cobj(), text, a.get_width(), a.get_height());
     return true;
 }
-
-}  // namespace ks

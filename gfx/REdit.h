@@ -7,8 +7,6 @@
 
 #include <string>
 
-namespace ks {
-
 class REdit : public Gtk::Widget {
 public:
     // The text colour, 0xRRGGBB.
@@ -34,5 +32,3 @@ protected:
 private:
     std::string text;
 };
-
-}  // namespace ks

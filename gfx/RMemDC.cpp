@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-namespace ks {
-
 namespace {
 
 bool IsVectorSurface(cairo_surface_t* s) {
@@ -76,5 +74,3 @@ RMemDC::~RMemDC() {
     if (context) cairo_destroy(context);
     if (surface) cairo_surface_destroy(surface);
 }
-
-}  // namespace ks

@@ -10,8 +10,6 @@
 
 #include <cairo.h>
 
-namespace ks {
-
 class RMemDC {
 public:
     // target must outlive this object.
@@ -42,5 +40,3 @@ private:
     double deviceY = 0;
     bool offscreen = true;
 };
-
-}  // namespace ks

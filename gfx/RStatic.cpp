@@ -7,8 +7,6 @@
 #include "RMemDC.h"
 #include "RResources.h"
 
-namespace ks {
-
 namespace {
 
 const char kBullet[] = "\xC2\xB7";  // "·", U+00B7
@@ -147,5 +145,3 @@ bool RStatic::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     Render(mem, copy, a.get_width(), a.get_height());
     return true;
 }
-
-}  // namespace ks

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-namespace ks {
-
 class RStatic : public Gtk::Widget {
 public:
     // The parent's side of the transparency protocol: repaint the parent's own background in
@@ -60,5 +58,3 @@ private:
     std::string text;
     IParent* background = nullptr;
 };
-
-}  // namespace ks

@@ -36,9 +36,9 @@ double Median(std::vector<double> v) {
 }
 
 int Snapshot() {
-    Display* display = ks::RScreenSnapshot::DefaultDisplay();
+    Display* display = RScreenSnapshot::DefaultDisplay();
     int w = 0, h = 0;
-    ks::RScreenSnapshot::ScreenSize(display, &w, &h);
+    RScreenSnapshot::ScreenSize(display, &w, &h);
     const Window root = DefaultRootWindow(display);
     std::vector<double> snap, plain;
     bool shm = false;
@@ -46,7 +46,7 @@ int Snapshot() {
         // Alternate so that both see the same server state.
         auto t0 = Clock::now();
         {
-            ks::RScreenSnapshot s(0, 0, -1, -1, display);
+            RScreenSnapshot s(0, 0, -1, -1, display);
             shm = s.UsedSharedMemory();
             if (!s.GetDC()) return 1;
         }
@@ -66,10 +66,10 @@ int Snapshot() {
 }
 
 int Step() {
-    ks::CCaptureDlg dlg;
+    CCaptureDlg dlg;
     double median = 0;
     dlg.SetFirstFrameCallback([&] {
-        ks::RRectTracker tracker;
+        RRectTracker tracker;
         tracker.SetOwner(&dlg);
         tracker.notifyWnd = &dlg;
         GdkDisplay* display = gdk_display_get_default();
@@ -87,11 +87,11 @@ int Step() {
         }
         tracker.Reset();
         median = Median(steps);
-        dlg.EndDialog(ks::IDCANCEL, ks::RRect{});
+        dlg.EndDialog(CCaptureDlg::IDCANCEL, RRect{});
     });
     dlg.DoModal();
     int w = 0, h = 0;
-    ks::RScreenSnapshot::ScreenSize(ks::RScreenSnapshot::DefaultDisplay(), &w, &h);
+    RScreenSnapshot::ScreenSize(RScreenSnapshot::DefaultDisplay(), &w, &h);
     std::printf("screen %dx%d\n", w, h);
     std::printf("step_ms %.4f\n", median);
     return median > 0 ? 0 : 1;
@@ -102,10 +102,10 @@ int First() {
     for (int i = 0; i < 7; ++i) {
         Clock::time_point start;
         double ms = 0;
-        ks::CCaptureDlg dlg;
+        CCaptureDlg dlg;
         dlg.SetFirstFrameCallback([&] {
             ms = Ms(start, Clock::now());
-            dlg.EndDialog(ks::IDCANCEL, ks::RRect{});
+            dlg.EndDialog(CCaptureDlg::IDCANCEL, RRect{});
         });
         start = Clock::now();
         dlg.DoModal();

@@ -25,7 +25,7 @@ public:
     PatternWindow() : Gtk::Window(Gtk::WINDOW_POPUP) {
         set_app_paintable(true);
         int w = 0, h = 0;
-        ks::RScreenSnapshot::ScreenSize(ks::RScreenSnapshot::DefaultDisplay(), &w, &h);
+        RScreenSnapshot::ScreenSize(RScreenSnapshot::DefaultDisplay(), &w, &h);
         move(0, 0);
         set_default_size(w, h);
         set_size_request(w, h);
@@ -58,7 +58,7 @@ private:
     cairo_surface_t* surface;
 };
 
-bool SaveCrop(cairo_surface_t* snapshot, const ks::RRect& r, const char* path) {
+bool SaveCrop(cairo_surface_t* snapshot, const RRect& r, const char* path) {
     cairo_surface_t* crop = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.Width(), r.Height());
     cairo_t* cr = cairo_create(crop);
     cairo_set_source_surface(cr, snapshot, -r.left, -r.top);
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
 
     int code = 0;
     cairo_surface_t* frozen = nullptr;
-    ks::RRect r;
-    int result = ks::IDCANCEL;
+    RRect r;
+    int result = CCaptureDlg::IDCANCEL;
     {
-        ks::CCaptureDlg dlg;
+        CCaptureDlg dlg;
         dlg.SetFirstFrameCallback([] {
             std::printf("READY\n");
             std::fflush(stdout);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         // Kept past the overlay's end: the frozen picture lives as long as a reference to it.
         if (dlg.GetSnapshotDC()) frozen = cairo_surface_reference(dlg.GetSnapshotDC());
     }
-    if (result == ks::IDOK) {
+    if (result == CCaptureDlg::IDOK) {
         std::printf("IDOK %d %d %d %d\n", r.left, r.top, r.right, r.bottom);
         if (save && frozen && !SaveCrop(frozen, r, save)) code = 1;
     } else {

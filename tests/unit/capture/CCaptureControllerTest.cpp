@@ -6,8 +6,6 @@
 #include "CCaptureController.h"
 #include "FakeTrackerWindow.h"
 
-using namespace ks;
-
 namespace {
 
 // The overlay without a screen: records what the controller asks of it.
@@ -28,7 +26,7 @@ struct FakeView : ICaptureView {
         result = r;
         resultRect = rect;
     }
-    void OnCancel() override { result = IDCANCEL; }
+    void OnCancel() override { result = ICaptureView::IDCANCEL; }
 
     int mode = 0;
     std::vector<RPoint> panelPoints;
@@ -80,13 +78,13 @@ TEST_F(ControllerFixture, DoubleClickConfirmsOnlyOnTheSelection) {
     controller.OnLButtonDblClk({50, 50});
     EXPECT_TRUE(view.finishArmed);
     view.cursor = {300, 300};  // pointer moved off before the timer fired
-    controller.OnTimer(TIMER_FINISH);
+    controller.OnTimer(CCaptureController::TIMER_FINISH);
     EXPECT_FALSE(view.finishArmed);
     EXPECT_EQ(view.result, 0);
     controller.OnLButtonDblClk({110, 40});
     view.cursor = {110, 40};  // right edge: not contained, but on the selection
-    controller.OnTimer(TIMER_FINISH);
-    EXPECT_EQ(view.result, IDOK);
+    controller.OnTimer(CCaptureController::TIMER_FINISH);
+    EXPECT_EQ(view.result, ICaptureView::IDOK);
     EXPECT_EQ(view.resultRect, (RRect{10, 20, 110, 70}));
     EXPECT_FALSE(controller.Tracker().IsShown());
 }
@@ -96,8 +94,8 @@ TEST_F(ControllerFixture, DoubleClickWithNothingSelectedGivesOnePixel) {
     Press(40, 50);
     Release(40, 50);
     controller.OnLButtonDblClk({40, 50});
-    controller.OnTimer(TIMER_FINISH);
-    EXPECT_EQ(view.result, IDOK);
+    controller.OnTimer(CCaptureController::TIMER_FINISH);
+    EXPECT_EQ(view.result, ICaptureView::IDOK);
     EXPECT_EQ(view.resultRect, (RRect{40, 50, 41, 51}));
 }
 
@@ -111,44 +109,44 @@ TEST_F(ControllerFixture, RightButtonResetsThenCancels) {
     ASSERT_EQ(view.panelPoints.size(), 1u);
     EXPECT_EQ(view.result, 0);
     controller.OnRButtonUp({60, 60});
-    EXPECT_EQ(view.result, IDCANCEL);
+    EXPECT_EQ(view.result, ICaptureView::IDCANCEL);
 }
 
 TEST_F(ControllerFixture, KeysWhileShown) {
-    EXPECT_FALSE(controller.OnKeyDown(VK_LEFT));  // nothing shown: not consumed
-    EXPECT_FALSE(controller.OnKeyDown(VK_ESCAPE));
+    EXPECT_FALSE(controller.OnKeyDown(CCaptureController::VK_LEFT));  // nothing shown: not consumed
+    EXPECT_FALSE(controller.OnKeyDown(CCaptureController::VK_ESCAPE));
     Drag(2, 2, 1021, 765);
     struct Case { int vk; RRect expected; } steps[] = {
-        {VK_LEFT, {1, 2, 1020, 765}},
-        {VK_LEFT, {1, 2, 1020, 765}},  // left - 1 would be 0
-        {VK_UP, {1, 1, 1020, 764}},
-        {VK_UP, {1, 1, 1020, 764}},
-        {VK_RIGHT, {2, 1, 1021, 764}},
-        {VK_RIGHT, {3, 1, 1022, 764}},
-        {VK_RIGHT, {4, 1, 1023, 764}},
-        {VK_RIGHT, {4, 1, 1023, 764}},  // right + 1 would reach the screen width
-        {VK_DOWN, {4, 2, 1023, 765}},
-        {VK_DOWN, {4, 3, 1023, 766}},
-        {VK_DOWN, {4, 4, 1023, 767}},
-        {VK_DOWN, {4, 4, 1023, 767}},
+        {CCaptureController::VK_LEFT, {1, 2, 1020, 765}},
+        {CCaptureController::VK_LEFT, {1, 2, 1020, 765}},  // left - 1 would be 0
+        {CCaptureController::VK_UP, {1, 1, 1020, 764}},
+        {CCaptureController::VK_UP, {1, 1, 1020, 764}},
+        {CCaptureController::VK_RIGHT, {2, 1, 1021, 764}},
+        {CCaptureController::VK_RIGHT, {3, 1, 1022, 764}},
+        {CCaptureController::VK_RIGHT, {4, 1, 1023, 764}},
+        {CCaptureController::VK_RIGHT, {4, 1, 1023, 764}},  // right + 1 would reach the screen width
+        {CCaptureController::VK_DOWN, {4, 2, 1023, 765}},
+        {CCaptureController::VK_DOWN, {4, 3, 1023, 766}},
+        {CCaptureController::VK_DOWN, {4, 4, 1023, 767}},
+        {CCaptureController::VK_DOWN, {4, 4, 1023, 767}},
     };
     for (const auto& s : steps) {
         EXPECT_TRUE(controller.OnKeyDown(s.vk));
         EXPECT_EQ(Rect(), s.expected) << s.vk;
     }
     EXPECT_FALSE(controller.OnKeyDown('A'));
-    EXPECT_TRUE(controller.OnKeyDown(VK_DELETE));
+    EXPECT_TRUE(controller.OnKeyDown(CCaptureController::VK_DELETE));
     EXPECT_EQ(view.mode, 1);
     EXPECT_FALSE(controller.Tracker().IsShown());
-    EXPECT_FALSE(controller.OnKeyDown(VK_DELETE));  // nothing shown any more
+    EXPECT_FALSE(controller.OnKeyDown(CCaptureController::VK_DELETE));  // nothing shown any more
 }
 
 TEST_F(ControllerFixture, EnterAndEscapeWhileShown) {
     Drag(100, 100, 200, 200);
     view.cursor = {150, 150};
-    EXPECT_TRUE(controller.OnKeyDown(VK_RETURN));
+    EXPECT_TRUE(controller.OnKeyDown(CCaptureController::VK_RETURN));
     EXPECT_TRUE(view.finishArmed);
-    EXPECT_TRUE(controller.OnKeyDown(VK_ESCAPE));
+    EXPECT_TRUE(controller.OnKeyDown(CCaptureController::VK_ESCAPE));
     EXPECT_FALSE(controller.Tracker().IsShown());
     EXPECT_EQ(view.mode, 3);
     EXPECT_EQ(view.result, 0);

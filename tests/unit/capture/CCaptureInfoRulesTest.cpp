@@ -2,8 +2,6 @@
 
 #include "CCaptureInfoRules.h"
 
-using namespace ks;
-
 TEST(CaptureInfoRules, HintTextsByMode) {
     using A = std::array<std::string, 3>;
     EXPECT_EQ(CCaptureInfoRules::HintTexts(1),

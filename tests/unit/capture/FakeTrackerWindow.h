@@ -7,16 +7,16 @@
 #include "ITrackerWindow.h"
 #include "RTracker.h"
 
-class FakeTrackerWindow : public ks::ITrackerWindow, public ks::ITrackerPainter {
+class FakeTrackerWindow : public ITrackerWindow, public ITrackerPainter {
 public:
     FakeTrackerWindow(int w = 400, int h = 300) : width(w), height(h), pixels(w * h, 0) {}
 
     bool HasWindow() const override { return exists; }
-    void DrawTracker(ks::RTracker& tracker) override {
+    void DrawTracker(RTracker& tracker) override {
         ++draws;
         tracker.Draw(*this);
     }
-    bool RestoreArea(const ks::RRect& area) override {
+    bool RestoreArea(const RRect& area) override {
         restores.push_back(area);
         for (int y = area.top; y < area.bottom; ++y)
             for (int x = area.left; x < area.right; ++x) Set(x, y, 0);
@@ -36,7 +36,7 @@ public:
     bool exists = true;
     int width, height;
     std::vector<uint32_t> pixels;
-    std::vector<ks::RRect> restores;
+    std::vector<RRect> restores;
     int draws = 0;
 
 private:

@@ -3,8 +3,6 @@
 #include "FakeTrackerWindow.h"
 #include "RRectTracker.h"
 
-using namespace ks;
-
 namespace {
 
 struct TrackerFixture : ::testing::Test {

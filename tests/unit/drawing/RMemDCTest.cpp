@@ -6,8 +6,6 @@
 #include "RMemDC.h"
 #include "RStatic.h"
 
-using ks::RMemDC;
-
 namespace {
 
 constexpr uint32_t kBlue = 0x0000FF;
@@ -65,7 +63,7 @@ TEST(RMemDC, TransparentTextLandsOnThePreviousPicture) {
     ImageFixture img(120, 20, 0x008000);
     {
         RMemDC mem(img.cr);
-        ks::RStatic::Render(mem, "ABC 按键", 120, 20);
+        RStatic::Render(mem, "ABC 按键", 120, 20);
     }
     int changed = 0;
     for (int y = 0; y < 20; ++y)

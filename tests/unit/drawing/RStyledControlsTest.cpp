@@ -4,9 +4,6 @@
 #include "REdit.h"
 #include "RStatic.h"
 
-using ks::REdit;
-using ks::RStatic;
-
 namespace {
 
 constexpr uint32_t kGrey = 0x404040;
