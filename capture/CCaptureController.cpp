@@ -163,11 +163,16 @@ int CCaptureController::OnSetCursor() const {
         }
         case HIT_EDGE:
             switch (tracker.SideHitTest(p.x, p.y)) {
-                case SIDE_TOP: return tracker.Cursor(1);
-                case SIDE_RIGHT: return tracker.Cursor(3);
-                case SIDE_BOTTOM: return tracker.Cursor(5);
-                case SIDE_LEFT: return tracker.Cursor(7);
-                default: return 0;
+                case SIDE_TOP:
+                    return tracker.Cursor(1);
+                case SIDE_RIGHT:
+                    return tracker.Cursor(3);
+                case SIDE_BOTTOM:
+                    return tracker.Cursor(5);
+                case SIDE_LEFT:
+                    return tracker.Cursor(7);
+                default:
+                    return 0;
             }
         case HIT_INSIDE:
             return tracker.Cursor(RRectTracker::moveCursor);

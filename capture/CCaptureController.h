@@ -9,7 +9,7 @@
 #include "RRectTracker.h"
 
 class CCaptureController {
-public:
+  public:
     // Timers of the overlay.
     enum : int { TIMER_SHOW_PANEL = 4096, TIMER_FINISH = 4097 };
     // Virtual key codes the controller handles.
@@ -58,7 +58,7 @@ public:
     RRectTracker& Tracker() { return tracker; }
     const RRectTracker& Tracker() const { return tracker; }
 
-private:
+  private:
     void ShowBoxAt(const RPoint& p);
 
     ICaptureView* dlg = nullptr;

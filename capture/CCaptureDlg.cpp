@@ -16,31 +16,45 @@ namespace {
 // The GDK names of the system cursors the tracker asks for.
 const char* CursorName(int id) {
     switch (id) {
-        case IDC_SIZENWSE: return "nwse-resize";
-        case IDC_SIZENESW: return "nesw-resize";
-        case IDC_SIZEWE: return "ew-resize";
-        case IDC_SIZENS: return "ns-resize";
-        case IDC_SIZEALL: return "move";
-        default: return nullptr;
+        case IDC_SIZENWSE:
+            return "nwse-resize";
+        case IDC_SIZENESW:
+            return "nesw-resize";
+        case IDC_SIZEWE:
+            return "ew-resize";
+        case IDC_SIZENS:
+            return "ns-resize";
+        case IDC_SIZEALL:
+            return "move";
+        default:
+            return nullptr;
     }
 }
 
 int VirtualKey(guint keyval) {
     switch (keyval) {
         case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter: return CCaptureController::VK_RETURN;
-        case GDK_KEY_Escape: return CCaptureController::VK_ESCAPE;
+        case GDK_KEY_KP_Enter:
+            return CCaptureController::VK_RETURN;
+        case GDK_KEY_Escape:
+            return CCaptureController::VK_ESCAPE;
         case GDK_KEY_Left:
-        case GDK_KEY_KP_Left: return CCaptureController::VK_LEFT;
+        case GDK_KEY_KP_Left:
+            return CCaptureController::VK_LEFT;
         case GDK_KEY_Up:
-        case GDK_KEY_KP_Up: return CCaptureController::VK_UP;
+        case GDK_KEY_KP_Up:
+            return CCaptureController::VK_UP;
         case GDK_KEY_Right:
-        case GDK_KEY_KP_Right: return CCaptureController::VK_RIGHT;
+        case GDK_KEY_KP_Right:
+            return CCaptureController::VK_RIGHT;
         case GDK_KEY_Down:
-        case GDK_KEY_KP_Down: return CCaptureController::VK_DOWN;
+        case GDK_KEY_KP_Down:
+            return CCaptureController::VK_DOWN;
         case GDK_KEY_Delete:
-        case GDK_KEY_KP_Delete: return CCaptureController::VK_DELETE;
-        default: return 0;
+        case GDK_KEY_KP_Delete:
+            return CCaptureController::VK_DELETE;
+        default:
+            return 0;
     }
 }
 
@@ -170,8 +184,7 @@ bool CCaptureDlg::on_map_event(GdkEventAny* event) {
     // Right after mapping the server may still answer "not viewable"; retry for a while.
     if (!TryGrab()) {
         grabRetry.disconnect();
-        grabRetry = Glib::signal_timeout().connect(
-            [this] { return running && !TryGrab(); }, 10);
+        grabRetry = Glib::signal_timeout().connect([this] { return running && !TryGrab(); }, 10);
     }
     return handled;
 }

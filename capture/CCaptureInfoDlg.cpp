@@ -67,11 +67,15 @@ bool CCaptureInfoDlg::Create(Gtk::Window& parent, int screenWidth, int deviceSca
     struct Binding {
         RStatic* label;
         LabelPlace place;
-    } bindings[] = {{&rgbLabel, kRgbLabel}, {&rgbValue, kRgbValue}, {&hint1, kHint1},
-                    {&hint2, kHint2},       {&hint3, kHint3}};
+    } bindings[] = {{&rgbLabel, kRgbLabel},
+                    {&rgbValue, kRgbValue},
+                    {&hint1, kHint1},
+                    {&hint2, kHint2},
+                    {&hint3, kHint3}};
     for (const Binding& b : bindings) {
         b.label->SetParentBackground(this);
-        b.label->set_size_request(RUiBuilder::DialogUnits(b.place.w), RUiBuilder::DialogUnits(b.place.h));
+        b.label->set_size_request(RUiBuilder::DialogUnits(b.place.w),
+                                  RUiBuilder::DialogUnits(b.place.h));
         fixed.put(*b.label, RUiBuilder::DialogUnits(b.place.x), RUiBuilder::DialogUnits(b.place.y));
     }
     add(fixed);
@@ -129,7 +133,8 @@ void CCaptureInfoDlg::UpdateAt(const RPoint& point) {
     if (window.PtIn(point.x / scale, point.y / scale)) Dock(-1);
     if (!rgbValue.get_realized()) return;
     uint32_t rgb = 0;
-    if (!RScreenSnapshot::GetPixel(RScreenSnapshot::DefaultDisplay(), point.x, point.y, &rgb)) return;
+    if (!RScreenSnapshot::GetPixel(RScreenSnapshot::DefaultDisplay(), point.x, point.y, &rgb))
+        return;
     SetColor(MakeRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
 }
 
@@ -186,10 +191,15 @@ bool CCaptureInfoDlg::on_motion_notify_event(GdkEventMotion* event) {
 bool CCaptureInfoDlg::on_key_press_event(GdkEventKey* event) {
     int vk = 0;
     switch (event->keyval) {
-        case GDK_KEY_Escape: vk = CCaptureController::VK_ESCAPE; break;
+        case GDK_KEY_Escape:
+            vk = CCaptureController::VK_ESCAPE;
+            break;
         case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter: vk = CCaptureController::VK_RETURN; break;
-        default: return Gtk::Window::on_key_press_event(event);
+        case GDK_KEY_KP_Enter:
+            vk = CCaptureController::VK_RETURN;
+            break;
+        default:
+            return Gtk::Window::on_key_press_event(event);
     }
     if (keyForward) {
         auto forward = keyForward;

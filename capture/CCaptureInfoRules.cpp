@@ -33,13 +33,16 @@ void CCaptureInfoRules::SetPlaces(int w, int h, int screenWidth) {
 
 CCaptureInfoRules::Place CCaptureInfoRules::DockTarget(int where, const RPoint& pointer) const {
     switch (where) {
-        case 1: return PLACE_TOP_LEFT;
-        case 2: return PLACE_TOP_RIGHT;
+        case 1:
+            return PLACE_TOP_LEFT;
+        case 2:
+            return PLACE_TOP_RIGHT;
         case -1:
             if (topLeftPlace.PtIn(pointer.x, pointer.y)) return PLACE_TOP_RIGHT;
             if (topRightPlace.PtIn(pointer.x, pointer.y)) return PLACE_TOP_LEFT;
             return PLACE_NONE;
-        default: return PLACE_NONE;
+        default:
+            return PLACE_NONE;
     }
 }
 

@@ -25,7 +25,9 @@ struct RRect {
     // True when left <= x < right and top <= y < bottom.
     bool PtIn(int x, int y) const { return left <= x && x < right && top <= y && y < bottom; }
     RRect Inflated(int d) const { return RRect{left - d, top - d, right + d, bottom + d}; }
-    RRect Offset(int dx, int dy) const { return RRect{left + dx, top + dy, right + dx, bottom + dy}; }
+    RRect Offset(int dx, int dy) const {
+        return RRect{left + dx, top + dy, right + dx, bottom + dy};
+    }
     bool operator==(const RRect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 RRectTracker::RRectTracker()
-    : cursors{IDC_SIZENWSE, IDC_SIZENS, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE,
-              IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZEALL} {}
+    : cursors{IDC_SIZENWSE, IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE,
+              IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE,   IDC_SIZEALL} {}
 
 void RRectTracker::Relayout() {
     const int midX = (rect.left + rect.right) / 2;
@@ -33,7 +33,8 @@ bool RRectTracker::Contains(int x, int y) const {
 
 int RRectTracker::HitTest(int x, int y) const {
     if (HandleAt(x, y) >= 0) return HIT_HANDLE;
-    const bool onCorner = (x == rect.left || x == rect.right) && (y == rect.top || y == rect.bottom);
+    const bool onCorner =
+        (x == rect.left || x == rect.right) && (y == rect.top || y == rect.bottom);
     if (onCorner) return HIT_HANDLE;
     if (SideHitTest(x, y) != SIDE_NONE) return HIT_EDGE;
     if (Contains(x, y)) return HIT_INSIDE;
@@ -77,11 +78,24 @@ void RRectTracker::Erase() {
 
 void RRectTracker::AnchorFromActive() {
     switch (active) {
-        case 0: case 1: anchor = RPoint{rect.right, rect.bottom}; break;
-        case 2: case 3: anchor = RPoint{rect.left, rect.bottom}; break;
-        case 4: case 5: anchor = RPoint{rect.left, rect.top}; break;
-        case 6: case 7: anchor = RPoint{rect.right, rect.top}; break;
-        default: break;
+        case 0:
+        case 1:
+            anchor = RPoint{rect.right, rect.bottom};
+            break;
+        case 2:
+        case 3:
+            anchor = RPoint{rect.left, rect.bottom};
+            break;
+        case 4:
+        case 5:
+            anchor = RPoint{rect.left, rect.top};
+            break;
+        case 6:
+        case 7:
+            anchor = RPoint{rect.right, rect.top};
+            break;
+        default:
+            break;
     }
 }
 
@@ -102,11 +116,20 @@ void RRectTracker::BeginSize(int x, int y) {
         AnchorFromActive();
     } else if (hit == HIT_EDGE) {
         switch (SideHitTest(x, y)) {
-            case SIDE_TOP: active = 1; break;
-            case SIDE_RIGHT: active = 3; break;
-            case SIDE_BOTTOM: active = 5; break;
-            case SIDE_LEFT: active = 7; break;
-            default: break;
+            case SIDE_TOP:
+                active = 1;
+                break;
+            case SIDE_RIGHT:
+                active = 3;
+                break;
+            case SIDE_BOTTOM:
+                active = 5;
+                break;
+            case SIDE_LEFT:
+                active = 7;
+                break;
+            default:
+                break;
         }
         AnchorFromActive();
     }
@@ -118,11 +141,20 @@ void RRectTracker::SizeTo(int px, int py) {
     int x = px;
     int y = py;
     switch (active) {
-        case 1: x = rect.left; break;
-        case 5: x = rect.right; break;
-        case 3: y = rect.top; break;
-        case 7: y = rect.bottom; break;
-        default: break;
+        case 1:
+            x = rect.left;
+            break;
+        case 5:
+            x = rect.right;
+            break;
+        case 3:
+            y = rect.top;
+            break;
+        case 7:
+            y = rect.bottom;
+            break;
+        default:
+            break;
     }
     if (!rect.IsNull()) {
         const int ax = anchor.x;

@@ -93,10 +93,12 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
     if (XShmQueryExtension(display)) {
         XImage* im = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &image->shm, cx, cy);
         if (im) {
-            image->shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(im->bytes_per_line) * im->height,
-                                      IPC_CREAT | 0600);
+            image->shm.shmid =
+                shmget(IPC_PRIVATE, static_cast<size_t>(im->bytes_per_line) * im->height,
+                       IPC_CREAT | 0600);
             if (image->shm.shmid >= 0) {
-                image->shm.shmaddr = im->data = static_cast<char*>(shmat(image->shm.shmid, nullptr, 0));
+                image->shm.shmaddr = im->data =
+                    static_cast<char*>(shmat(image->shm.shmid, nullptr, 0));
                 image->shm.readOnly = False;
                 if (im->data != reinterpret_cast<char*>(-1)) {
                     XSync(display, False);
@@ -107,7 +109,8 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
                     if (attached && !g_shmFailed) {
                         image->shared = true;
                         image->ximage = im;
-                        if (!XShmGetImage(display, root, im, x, y, AllPlanes)) image->ximage = nullptr;
+                        if (!XShmGetImage(display, root, im, x, y, AllPlanes))
+                            image->ximage = nullptr;
                         XSync(display, False);
                         if (g_shmFailed) image->ximage = nullptr;
                     }
@@ -143,8 +146,9 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
 
     XImage* im = image->ximage;
     if (IsCairoLayout(im)) {
-        surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(im->data),
-                                                      CAIRO_FORMAT_RGB24, cx, cy, im->bytes_per_line);
+        surface =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(im->data),
+                                                CAIRO_FORMAT_RGB24, cx, cy, im->bytes_per_line);
     } else {
         const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, cx);
         image->converted.assign(static_cast<size_t>(stride) * cy, 0);
@@ -166,9 +170,9 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
     // a reference to it, also after this object is gone.
     shared = image->shared;
     static const cairo_user_data_key_t kImageKey{};
-    if (cairo_surface_set_user_data(surface, &kImageKey, image.get(),
-                                    [](void* p) { delete static_cast<Image*>(p); }) ==
-        CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_set_user_data(surface, &kImageKey, image.get(), [](void* p) {
+            delete static_cast<Image*>(p);
+        }) == CAIRO_STATUS_SUCCESS) {
         image.release();
     }
 }
@@ -179,8 +183,8 @@ bool RScreenSnapshot::GetPixel(Display* display, int x, int y, uint32_t* rgb) {
     ScreenSize(display, &w, &h);
     if (x < 0 || y < 0 || x >= w || y >= h) return false;
     XErrorHandler previous = XSetErrorHandler(CatchShmError);
-    XImage* im = XGetImage(display, RootWindow(display, DefaultScreen(display)), x, y, 1, 1, AllPlanes,
-                           ZPixmap);
+    XImage* im = XGetImage(display, RootWindow(display, DefaultScreen(display)), x, y, 1, 1,
+                           AllPlanes, ZPixmap);
     XSetErrorHandler(previous);
     if (!im) return false;
     *rgb = PixelToRgb(im, XGetPixel(im, 0, 0));
@@ -194,6 +198,8 @@ RScreenSnapshot::~RScreenSnapshot() {
 
 int RScreenSnapshot::Width() const { return surface ? cairo_image_surface_get_width(surface) : 0; }
 
-int RScreenSnapshot::Height() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
+int RScreenSnapshot::Height() const {
+    return surface ? cairo_image_surface_get_height(surface) : 0;
+}
 
 bool RScreenSnapshot::UsedSharedMemory() const { return shared; }

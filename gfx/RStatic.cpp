@@ -137,8 +137,8 @@ bool RStatic::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
         // Our allocation is in the coordinates of the window we draw on, the parent's.
         cairo_save(cr);
         cairo_translate(cr, -a.get_x(), -a.get_y());
-        background->RestoreArea(cr, cairo_rectangle_int_t{a.get_x(), a.get_y(), a.get_width(),
-                                                          a.get_height()});
+        background->RestoreArea(
+            cr, cairo_rectangle_int_t{a.get_x(), a.get_y(), a.get_width(), a.get_height()});
         cairo_restore(cr);
     }
     RMemDC mem(cr);

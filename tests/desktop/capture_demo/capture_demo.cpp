@@ -21,7 +21,7 @@
 namespace {
 
 class PatternWindow : public Gtk::Window {
-public:
+  public:
     PatternWindow() : Gtk::Window(Gtk::WINDOW_POPUP) {
         set_app_paintable(true);
         int w = 0, h = 0;
@@ -43,7 +43,7 @@ public:
     }
     ~PatternWindow() override { cairo_surface_destroy(surface); }
 
-protected:
+  protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
         cairo_set_source_surface(cr->cobj(), surface, 0, 0);
         cairo_paint(cr->cobj());
@@ -51,10 +51,10 @@ protected:
         return true;
     }
 
-public:
+  public:
     bool drawn = false;
 
-private:
+  private:
     cairo_surface_t* surface;
 };
 
@@ -84,8 +84,10 @@ int main(int argc, char** argv) {
     bool pattern = false;
     const char* save = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--pattern")) pattern = true;
-        else if (!std::strcmp(argv[i], "--save") && i + 1 < argc) save = argv[++i];
+        if (!std::strcmp(argv[i], "--pattern"))
+            pattern = true;
+        else if (!std::strcmp(argv[i], "--save") && i + 1 < argc)
+            save = argv[++i];
     }
     Gtk::Main kit(argc, argv);
 

@@ -45,10 +45,23 @@ struct ControllerFixture : ::testing::Test {
         controller.Attach(&view, &window);
         controller.Start();
     }
-    void Press(int x, int y) { view.cursor = {x, y}; controller.OnLButtonDown({x, y}); }
-    void Move(int x, int y) { view.cursor = {x, y}; controller.OnMouseMove({x, y}); }
-    void Release(int x, int y) { view.cursor = {x, y}; controller.OnLButtonUp({x, y}); }
-    void Drag(int x0, int y0, int x1, int y1) { Press(x0, y0); Move(x1, y1); Release(x1, y1); }
+    void Press(int x, int y) {
+        view.cursor = {x, y};
+        controller.OnLButtonDown({x, y});
+    }
+    void Move(int x, int y) {
+        view.cursor = {x, y};
+        controller.OnMouseMove({x, y});
+    }
+    void Release(int x, int y) {
+        view.cursor = {x, y};
+        controller.OnLButtonUp({x, y});
+    }
+    void Drag(int x0, int y0, int x1, int y1) {
+        Press(x0, y0);
+        Move(x1, y1);
+        Release(x1, y1);
+    }
     RRect Rect() const { return controller.Tracker().GetRect(); }
 
     FakeView view;
@@ -116,7 +129,10 @@ TEST_F(ControllerFixture, KeysWhileShown) {
     EXPECT_FALSE(controller.OnKeyDown(CCaptureController::VK_LEFT));  // nothing shown: not consumed
     EXPECT_FALSE(controller.OnKeyDown(CCaptureController::VK_ESCAPE));
     Drag(2, 2, 1021, 765);
-    struct Case { int vk; RRect expected; } steps[] = {
+    struct Case {
+        int vk;
+        RRect expected;
+    } steps[] = {
         {CCaptureController::VK_LEFT, {1, 2, 1020, 765}},
         {CCaptureController::VK_LEFT, {1, 2, 1020, 765}},  // left - 1 would be 0
         {CCaptureController::VK_UP, {1, 1, 1020, 764}},
@@ -124,7 +140,8 @@ TEST_F(ControllerFixture, KeysWhileShown) {
         {CCaptureController::VK_RIGHT, {2, 1, 1021, 764}},
         {CCaptureController::VK_RIGHT, {3, 1, 1022, 764}},
         {CCaptureController::VK_RIGHT, {4, 1, 1023, 764}},
-        {CCaptureController::VK_RIGHT, {4, 1, 1023, 764}},  // right + 1 would reach the screen width
+        {CCaptureController::VK_RIGHT,
+         {4, 1, 1023, 764}},  // right + 1 would reach the screen width
         {CCaptureController::VK_DOWN, {4, 2, 1023, 765}},
         {CCaptureController::VK_DOWN, {4, 3, 1023, 766}},
         {CCaptureController::VK_DOWN, {4, 4, 1023, 767}},
@@ -175,9 +192,11 @@ TEST_F(ControllerFixture, CursorChoice) {
     view.cursor = {50, 50};
     EXPECT_EQ(controller.OnSetCursor(), 0);  // nothing shown
     Drag(100, 100, 200, 150);
-    struct Case { int x, y, cursor; } cases[] = {
-        {100, 100, IDC_SIZENWSE}, {150, 101, IDC_SIZENS}, {201, 99, IDC_SIZENESW},
-        {200, 110, IDC_SIZEWE},   {130, 150, IDC_SIZENS}, {100, 140, IDC_SIZEWE},
+    struct Case {
+        int x, y, cursor;
+    } cases[] = {
+        {100, 100, IDC_SIZENWSE}, {150, 101, IDC_SIZENS},  {201, 99, IDC_SIZENESW},
+        {200, 110, IDC_SIZEWE},   {130, 150, IDC_SIZENS},  {100, 140, IDC_SIZEWE},
         {130, 100, IDC_SIZENS},   {150, 130, IDC_SIZEALL}, {300, 10, 0},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,11 @@ TEST(CaptureInfoRules, PlacesAndDocking) {
     rules.SetPlaces(234, 110, 1024);
     EXPECT_EQ(rules.TopLeftPlace(), (RRect{10, 10, 244, 120}));
     EXPECT_EQ(rules.TopRightPlace(), (RRect{780, 10, 1014, 120}));
-    struct Case { int where; RPoint p; CCaptureInfoRules::Place place; } cases[] = {
+    struct Case {
+        int where;
+        RPoint p;
+        CCaptureInfoRules::Place place;
+    } cases[] = {
         {1, {500, 500}, CCaptureInfoRules::PLACE_TOP_LEFT},
         {2, {500, 500}, CCaptureInfoRules::PLACE_TOP_RIGHT},
         {0, {20, 20}, CCaptureInfoRules::PLACE_NONE},
@@ -31,7 +35,8 @@ TEST(CaptureInfoRules, PlacesAndDocking) {
         {-1, {500, 20}, CCaptureInfoRules::PLACE_NONE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rules.DockTarget(c.where, c.p), c.place) << c.where << " " << c.p.x << "," << c.p.y;
+        EXPECT_EQ(rules.DockTarget(c.where, c.p), c.place)
+            << c.where << " " << c.p.x << "," << c.p.y;
 }
 
 TEST(CaptureInfoRules, ColourReadout) {

@@ -48,13 +48,15 @@ TEST_F(TrackerFixture, RubberBandKeepsItsSizeInTheAnchorRowOrColumn) {
 
 TEST_F(TrackerFixture, HitAndSideCodes) {
     Select(100, 100, 200, 150);
-    struct Case { int x, y, hit, side; } cases[] = {
-        {100, 100, HIT_HANDLE, SIDE_NONE},   // corner
-        {150, 100, HIT_HANDLE, SIDE_TOP},    // on the top-middle handle (and the top edge)
-        {98, 98, HIT_HANDLE, SIDE_NONE},     // handle 0's hit rectangle starts at x-2, y-2
-        {102, 100, HIT_EDGE, SIDE_TOP},      // handle 0 covers x-2 .. x+1 only
+    struct Case {
+        int x, y, hit, side;
+    } cases[] = {
+        {100, 100, HIT_HANDLE, SIDE_NONE},  // corner
+        {150, 100, HIT_HANDLE, SIDE_TOP},   // on the top-middle handle (and the top edge)
+        {98, 98, HIT_HANDLE, SIDE_NONE},    // handle 0's hit rectangle starts at x-2, y-2
+        {102, 100, HIT_EDGE, SIDE_TOP},     // handle 0 covers x-2 .. x+1 only
         {120, 100, HIT_EDGE, SIDE_TOP},
-        {200, 110, HIT_EDGE, SIDE_RIGHT},    // right edge: Contains says no, HitTest counts it
+        {200, 110, HIT_EDGE, SIDE_RIGHT},  // right edge: Contains says no, HitTest counts it
         {120, 150, HIT_EDGE, SIDE_BOTTOM},
         {100, 140, HIT_EDGE, SIDE_LEFT},
         {197, 147, HIT_INSIDE, SIDE_NONE},
@@ -77,8 +79,8 @@ TEST_F(TrackerFixture, HandleLayoutAndCursors) {
     Select(100, 100, 201, 151);
     const RPoint centres[8] = {{100, 100}, {150, 100}, {201, 100}, {201, 125},
                                {201, 151}, {150, 151}, {100, 151}, {100, 125}};
-    const int cursors[9] = {IDC_SIZENWSE, IDC_SIZENS, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE,
-                            IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZEALL};
+    const int cursors[9] = {IDC_SIZENWSE, IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE,
+                            IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE,   IDC_SIZEALL};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(tracker.Handle(i).x, centres[i].x) << i;
         EXPECT_EQ(tracker.Handle(i).y, centres[i].y) << i;
@@ -89,20 +91,24 @@ TEST_F(TrackerFixture, HandleLayoutAndCursors) {
 }
 
 TEST_F(TrackerFixture, SizingByEachHandleAndEdge) {
-    struct Case { int px, py, toX, toY; RRect expected; } cases[] = {
-        {100, 100, 90, 80, {90, 80, 200, 150}},     // corner 0
-        {200, 150, 260, 190, {100, 100, 260, 190}}, // corner 4
-        {200, 100, 230, 90, {100, 90, 230, 150}},   // corner 2
-        {100, 150, 90, 170, {90, 100, 200, 170}},   // corner 6
-        {130, 100, 999, 80, {100, 80, 200, 150}},   // top edge: x is held at left
-        {130, 150, -50, 170, {100, 100, 200, 170}}, // bottom edge: x is held at right
-        {200, 120, 250, 999, {100, 100, 250, 150}}, // right edge: y is held at top
-        {100, 120, 60, -9, {60, 100, 200, 150}},    // left edge: y is held at bottom
-        {150, 100, 999, 180, {100, 150, 200, 180}}, // top-middle handle dragged below the bottom
-        {200, 125, 40, 999, {40, 100, 100, 150}},   // right-middle dragged across the left
+    struct Case {
+        int px, py, toX, toY;
+        RRect expected;
+    } cases[] = {
+        {100, 100, 90, 80, {90, 80, 200, 150}},      // corner 0
+        {200, 150, 260, 190, {100, 100, 260, 190}},  // corner 4
+        {200, 100, 230, 90, {100, 90, 230, 150}},    // corner 2
+        {100, 150, 90, 170, {90, 100, 200, 170}},    // corner 6
+        {130, 100, 999, 80, {100, 80, 200, 150}},    // top edge: x is held at left
+        {130, 150, -50, 170, {100, 100, 200, 170}},  // bottom edge: x is held at right
+        {200, 120, 250, 999, {100, 100, 250, 150}},  // right edge: y is held at top
+        {100, 120, 60, -9, {60, 100, 200, 150}},     // left edge: y is held at bottom
+        {150, 100, 999, 180, {100, 150, 200, 180}},  // top-middle handle dragged below the bottom
+        {200, 125, 40, 999, {40, 100, 100, 150}},    // right-middle dragged across the left
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.px << "," << c.py << " -> " << c.toX << "," << c.toY);
+        SCOPED_TRACE(::testing::Message()
+                     << c.px << "," << c.py << " -> " << c.toX << "," << c.toY);
         tracker.Reset();
         Select(100, 100, 200, 150);
         tracker.BeginSize(c.px, c.py);

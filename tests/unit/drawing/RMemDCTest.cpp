@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cairo-pdf.h>
+#include <gtest/gtest.h>
 
 #include "ImageFixture.h"
 #include "RMemDC.h"
@@ -25,7 +24,7 @@ TEST(RMemDC, PartialRepaintCopiesOnlyTheClipBox) {
         EXPECT_EQ(cairo_image_surface_get_width(mem.Surface()), 20);
         EXPECT_EQ(cairo_image_surface_get_height(mem.Surface()), 10);
         cairo_set_source_rgb(mem, 1, 0, 0);
-        cairo_paint(mem);  // the whole surface, not the whole window
+        cairo_paint(mem);                 // the whole surface, not the whole window
         EXPECT_EQ(img.At(15, 8), kBlue);  // nothing reaches the target before the end
     }
     for (int y = 0; y < 30; ++y)

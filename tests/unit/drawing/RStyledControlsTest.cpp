@@ -12,13 +12,14 @@ constexpr uint32_t kBulletCentre = 0xFFEC96;
 constexpr uint32_t kBulletRim = 0xFAAA28;
 
 TEST(RStatic, BulletRule) {
-    struct Case { const char* text; bool bullet; const char* drawn; } cases[] = {
-        {"·", false, "·"},
-        {"·按 ESC 键重新选择", true, "  按 ESC 键重新选择"},
-        {"·a", true, "  a"},
-        {"按 ESC 键重新选择", false, "按 ESC 键重新选择"},
-        {" ·a", false, " ·a"},
-        {"", false, ""},
+    struct Case {
+        const char* text;
+        bool bullet;
+        const char* drawn;
+    } cases[] = {
+        {"·", false, "·"},     {"·按 ESC 键重新选择", true, "  按 ESC 键重新选择"},
+        {"·a", true, "  a"},   {"按 ESC 键重新选择", false, "按 ESC 键重新选择"},
+        {" ·a", false, " ·a"}, {"", false, ""},
     };
     for (const Case& c : cases) {
         std::string drawn;
