@@ -213,6 +213,23 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
 
+    def test_colour_readout_follows_the_pixel_under_the_pointer(self):
+        self.open_overlay()
+        x0, y0 = self.panel_geometry()[:2]
+        # The readout label: 64, 19, 64 x 8 dialog units inside the panel.
+        readout = lambda im: [self.pixel_of(im, x, y) for y in range(y0 + 28, y0 + 40)
+                              for x in range(x0 + 96, x0 + 192)]
+        self.move(600, 500)
+        time.sleep(0.3)
+        first = readout(self.rgb(self.shot("at-a")))
+        self.move(700, 300)  # another colour
+        second = readout(self.shot_until("at-b", lambda im: readout(im) != first))
+        self.assertNotEqual(second, first)
+        self.move(600, 500)  # back: the same readout again
+        self.assertEqual(readout(self.shot_until("at-a-again", lambda im: readout(im) == first)), first)
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
+
     def box_corner_at(self, image, x, y):
         """True when the position box's black frame has its top-left corner at (x, y)."""
         return all(self.pixel_of(image, px, py) == (0, 0, 0)
