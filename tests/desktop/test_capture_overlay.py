@@ -1,4 +1,6 @@
 """The capture overlay, driven for real through the capture test program on a known picture."""
+import ctypes
+import ctypes.util
 import os
 import subprocess
 import time
@@ -14,6 +16,43 @@ BOX_W, BOX_H = 60, 79    # the position box: 40 x 53 dialog units
 def pattern(x, y):
     """The colour the test program's picture has at (x, y)."""
     return (x % 256, y % 256, (16 * (x // 256) + (y // 256)) & 0xFF)
+
+
+# The cursor the X server shows now, read through XFixesGetCursorImage.
+class XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+_xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes"))
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x11.XFree.argtypes = [ctypes.c_void_p]
+_xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(XFixesCursorImage)
+_xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+
+
+def current_cursor(display):
+    """(width, height, xhot, yhot, name, argb pixels as a list) of the cursor on display."""
+    dpy = _x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display %s" % display)
+    try:
+        img = _xfixes.XFixesGetCursorImage(dpy)
+        if not img:
+            raise RuntimeError("no cursor image")
+        c = img.contents
+        pixels = [c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height)]
+        result = (c.width, c.height, c.xhot, c.yhot, (c.name or b"").decode(), pixels)
+        _x11.XFree(img)
+        return result
+    finally:
+        _x11.XCloseDisplay(dpy)
 
 
 class CaptureOverlayTest(ksdesktop.DesktopTestCase):
@@ -259,10 +298,9 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.assertEqual(self.result(), "IDCANCEL")
 
     def test_cursor_by_handle_side_and_inside_and_its_own_elsewhere(self):
-        import xcursor
         self.open_overlay()
         self.move(500, 500)
-        w, h, xhot, yhot, name, pixels = xcursor.current_cursor(self.desk.display)
+        w, h, xhot, yhot, name, pixels = current_cursor(self.desk.display)
         self.assertEqual((w, h, xhot, yhot), (32, 32, 0, 0))
         self.assertEqual(pixels[0], 0xFF000000)  # the tip: black outline
         fill = {p & 0xFFFFFF for p in pixels if p >> 24 == 0xFF} - {0}
@@ -273,9 +311,9 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
                  ((600, 520), "ew-resize"), ((500, 560), "ew-resize")]
         for point, expected in cases:
             self.move(*point)
-            self.eventually(lambda: xcursor.current_cursor(self.desk.display)[4] == expected, 3)
-            self.assertEqual(xcursor.current_cursor(self.desk.display)[4], expected, point)
+            self.eventually(lambda: current_cursor(self.desk.display)[4] == expected, 3)
+            self.assertEqual(current_cursor(self.desk.display)[4], expected, point)
         self.move(700, 700)
-        self.assertEqual(xcursor.current_cursor(self.desk.display)[:4], (32, 32, 0, 0))
+        self.assertEqual(current_cursor(self.desk.display)[:4], (32, 32, 0, 0))
         self.key("Escape", "Escape")
         self.assertEqual(self.result(), "IDCANCEL")
