@@ -3,7 +3,7 @@
 // rectangle of it.
 //
 //   CCaptureDlg dlg;                 // freezes the screen now
-//   if (dlg.DoModal() == IDOK) {     // runs a nested main loop until the user is done
+//   if (dlg.DoModal() == CCaptureDlg::IDOK) {  // a nested main loop until the user is done
 //       RRect r; dlg.GetResultRect(&r);
 //       cairo_surface_t* frozen = dlg.GetSnapshotDC();  // valid while dlg lives
 //   }

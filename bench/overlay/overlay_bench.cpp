@@ -62,6 +62,8 @@ int Snapshot() {
     std::printf("snapshot_ms %.3f\n", Median(snap));
     std::printf("xgetimage_ms %.3f\n", Median(plain));
     std::printf("snapshot_shm %d\n", shm ? 1 : 0);
+    std::printf("snapshot_first_ms %.3f\n", snap.front());
+    std::printf("xgetimage_first_ms %.3f\n", plain.front());
     return 0;
 }
 

@@ -46,6 +46,8 @@ def main():
     print("(a) snapshot 1920x1080: %s ms (MIT-SHM %s), XGetImage %s ms, ratio %.2f (goal <= 1.2)"
           % (snap["snapshot_ms"], "yes" if snap["snapshot_shm"] == "1" else "no", snap["xgetimage_ms"],
              snap_ratio))
+    print("    first call in the process: snapshot %s ms, XGetImage %s ms"
+          % (snap["snapshot_first_ms"], snap["xgetimage_first_ms"]))
     print("(b) drag step 400x300: 1280x800 %s ms, 3840x2160 %s ms, ratio %.2f (goal <= 1.2)"
           % (small["step_ms"], large["step_ms"], step_ratio))
     print("(c) DoModal to first frame 1920x1080: %.1f ms (goal < 100 ms)" % first_ms)
