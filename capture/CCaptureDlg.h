@@ -1,0 +1,125 @@
+// The capture overlay: a borderless, topmost window over the whole screen that shows the screen
+// as it was when the object was constructed, and lets the user select, adjust and confirm a
+// rectangle of it.
+//
+//   CCaptureDlg dlg;                 // freezes the screen now
+//   if (dlg.DoModal() == CCaptureDlg::IDOK) {  // a nested main loop until the user is done
+//       RRect r; dlg.GetResultRect(&r);
+//       cairo_surface_t* frozen = dlg.GetSnapshotDC();  // valid while dlg lives
+//   }
+//
+// The input rules live in CCaptureController; this class is the window around them.
+#pragma once
+
+#include <gdkmm/cursor.h>
+#include <glib.h>
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
+
+#include <map>
+
+#include "CCaptureController.h"
+#include "CCaptureInfoDlg.h"
+#include "ICaptureView.h"
+#include "ITrackerWindow.h"
+#include "REdit.h"
+#include "RScreenSnapshot.h"
+
+class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWindow {
+  public:
+    // The control id of the position box and the cursor id of the overlay's own cursor.
+    static constexpr int IDC_POSITION = 11018;
+    static constexpr int IDC_CAPTURE_CURSOR = 11014;
+    // The position box's size in dialog units.
+    static constexpr int positionBoxWidthDu = 40;
+    static constexpr int positionBoxHeightDu = 53;
+
+    // Takes the snapshot of the whole screen at once. GTK must be initialised.
+    CCaptureDlg();
+    ~CCaptureDlg() override;
+
+    // Shows the overlay and runs until the user confirms (IDOK) or leaves (IDCANCEL). Returns
+    // IDCANCEL at once when GDK does not run on an X display.
+    int DoModal();
+    // The confirmed selection; meaningful after IDOK.
+    void GetResultRect(RRect* out) const { *out = resultRect; }
+    // The frozen screen (CAIRO_FORMAT_RGB24, screen-sized, device pixels), valid until this
+    // object is destroyed, or longer for a caller that takes its own reference to it; null when
+    // the screen could not be read.
+    cairo_surface_t* GetSnapshotDC() const { return snapshot.GetDC(); }
+
+    // Called once the overlay's first frame has reached the screen (for measurements).
+    void SetFirstFrameCallback(std::function<void()> callback) { firstFrame = std::move(callback); }
+
+    // Handles a key as the overlay's key pre-translation does (a virtual key code).
+    void PreTranslateKey(int vk);
+
+    // ICaptureView.
+    void SetHintMode(int mode) override;
+    void PanelUpdateAt(const RPoint& p) override;
+    void SetPositionText(const std::string& text) override;
+    void PlacePositionBox(int x, int y) override;
+    void ShowPositionBox(bool show) override;
+    void CapturePointer() override;
+    void ReleasePointer() override;
+    void ArmFinishTimer() override;
+    void KillFinishTimer() override;
+    RPoint GetCursorPos() const override;
+    int ScreenWidth() const override { return screenWidth; }
+    int ScreenHeight() const override { return screenHeight; }
+    void EndDialog(int result, const RRect& rect) override;
+    void OnCancel() override;
+
+    // ITrackerWindow.
+    bool HasWindow() const override;
+    void DrawTracker(RTracker& tracker) override;
+    bool RestoreArea(const RRect& area) override;
+
+  protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+    bool on_button_press_event(GdkEventButton* event) override;
+    bool on_button_release_event(GdkEventButton* event) override;
+    bool on_motion_notify_event(GdkEventMotion* event) override;
+    bool on_key_press_event(GdkEventKey* event) override;
+    bool on_map_event(GdkEventAny* event) override;
+
+  private:
+    void OnInitDialog();
+    void OnTimer(int id);
+    // (Re)arms the one-shot timer id, which calls OnTimer(id) after ms milliseconds.
+    void ArmTimer(sigc::connection& timer, int id, int ms);
+    void ShowPanel();
+    void UpdateCursor();
+    bool TryGrab();
+    void Ungrab();
+    // Paints the snapshot on cr (in GTK's units), one snapshot pixel per device pixel.
+    void PaintSnapshot(cairo_t* cr);
+    // A point in GTK's units as device pixels, and a region of device pixels in GTK's units
+    // (rounded out; the caller owns it).
+    RPoint DevicePoint(double x, double y) const;
+    cairo_region_t* LogicalRegion(const cairo_region_t* device) const;
+
+    RScreenSnapshot snapshot;
+    CCaptureInfoDlg panel;
+    int screenWidth = 0;  // device pixels
+    int screenHeight = 0;
+    CCaptureController controller;
+    REdit positionBox;
+    RRect resultRect;
+
+    Gtk::Window positionWindow{Gtk::WINDOW_POPUP};
+    // Device pixels per GTK unit (GDK_SCALE). Selection, tracker and position box placement work
+    // in device pixels, as the snapshot does; windows are placed in GTK's units.
+    int scale = 1;
+    GMainLoop* loop = nullptr;
+    int result = IDCANCEL;
+    bool running = false;
+    bool grabbed = false;
+    bool framePending = false;
+    sigc::connection panelTimer;
+    sigc::connection finishTimer;
+    sigc::connection grabRetry;
+    std::function<void()> firstFrame;
+    std::map<int, Glib::RefPtr<Gdk::Cursor>> cursors;
+    int currentCursor = -1;
+};

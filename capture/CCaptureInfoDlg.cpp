@@ -1,0 +1,209 @@
+#include "CCaptureInfoDlg.h"
+
+#include <gdk/gdk.h>
+#include <glibmm/main.h>
+
+#include "CCaptureController.h"
+#include "RMemDC.h"
+#include "RScreenSnapshot.h"
+#include "RStrings.h"
+#include "RUiBuilder.h"
+
+namespace {
+
+// The labels' places in the panel, in dialog units: x, y, width, height.
+struct LabelPlace {
+    int x, y, w, h;
+};
+constexpr LabelPlace kRgbLabel{6, 19, 58, 8};
+constexpr LabelPlace kRgbValue{64, 19, 64, 8};
+constexpr LabelPlace kHint1{8, 33, 164, 8};
+constexpr LabelPlace kHint2{7, 46, 165, 8};
+constexpr LabelPlace kHint3{7, 59, 165, 8};
+
+// The panel's fill under its picture: RGB(242, 242, 242).
+constexpr double kFill = 242 / 255.0;
+
+}  // namespace
+
+CCaptureInfoDlg::CCaptureInfoDlg() : Gtk::Window(Gtk::WINDOW_POPUP) {
+    set_title("CCaptureInfoDlg");
+    set_app_paintable(true);
+    set_resizable(false);
+    set_decorated(false);
+    add_events(Gdk::POINTER_MOTION_MASK | Gdk::KEY_PRESS_MASK);
+}
+
+CCaptureInfoDlg::~CCaptureInfoDlg() {
+    if (background) cairo_surface_destroy(background);
+}
+
+void CCaptureInfoDlg::LoadBackground() {
+    if (!backgroundPending) return;
+    backgroundPending = false;
+    background = RStatic::LoadPicture("bitmaps/panel_background.png");
+}
+
+int CCaptureInfoDlg::PictureWidth() const {
+    return background ? cairo_image_surface_get_width(background) : 0;
+}
+
+int CCaptureInfoDlg::PictureHeight() const {
+    return background ? cairo_image_surface_get_height(background) : 0;
+}
+
+bool CCaptureInfoDlg::Create(Gtk::Window& parent, int screenWidth, int deviceScale) {
+    if (created) return true;
+    scale = deviceScale > 0 ? deviceScale : 1;
+    LoadBackground();
+    if (!background) return false;
+    set_transient_for(parent);
+    set_attached_to(parent);
+    const int w = PictureWidth();
+    const int h = PictureHeight();
+    set_default_size(w, h);
+    set_size_request(w, h);
+
+    struct Binding {
+        RStatic* label;
+        LabelPlace place;
+    } bindings[] = {{&rgbLabel, kRgbLabel},
+                    {&rgbValue, kRgbValue},
+                    {&hint1, kHint1},
+                    {&hint2, kHint2},
+                    {&hint3, kHint3}};
+    for (const Binding& b : bindings) {
+        b.label->SetParentBackground(this);
+        b.label->set_size_request(RUiBuilder::DialogUnits(b.place.w),
+                                  RUiBuilder::DialogUnits(b.place.h));
+        fixed.put(*b.label, RUiBuilder::DialogUnits(b.place.x), RUiBuilder::DialogUnits(b.place.y));
+    }
+    add(fixed);
+    fixed.show_all();
+
+    SetHintMode(rules.mode);
+    rgbLabel.SetText(RStrings::Get(IDS_RGB_LABEL));
+    rgbValue.SetText(CCaptureInfoRules::FormatColor(0));
+    rules.SetColor(0);
+    rules.SetPlaces(w, h, screenWidth);
+    realize();
+    created = true;
+    return true;
+}
+
+void CCaptureInfoDlg::Destroy() {
+    if (!created) return;
+    hide();
+    created = false;
+}
+
+void CCaptureInfoDlg::SetHintMode(int mode) {
+    rules.mode = mode;
+    const auto texts = CCaptureInfoRules::HintTexts(mode);
+    hint1.SetText(texts[0]);
+    hint2.SetText(texts[1]);
+    hint3.SetText(texts[2]);
+}
+
+RPoint CCaptureInfoDlg::PointerPosition() const {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    int x = 0, y = 0;
+    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+    return RPoint{x, y};
+}
+
+void CCaptureInfoDlg::Dock(int where) {
+    if (!created) return;
+    const RPoint pointer = where == -1 ? PointerPosition() : RPoint{};
+    const CCaptureInfoRules::Place place = rules.DockTarget(where, pointer);
+    if (place == CCaptureInfoRules::PLACE_NONE) return;
+    const RRect& r = rules.PlaceRect(place);
+    move(r.left, r.top);
+    resize(r.Width(), r.Height());
+    queue_draw();
+}
+
+void CCaptureInfoDlg::UpdateAt(const RPoint& point) {
+    if (!created) return;
+    int x = 0, y = 0;
+    get_position(x, y);
+    const RRect window{x, y, x + PictureWidth(), y + PictureHeight()};
+    if (window.PtIn(point.x / scale, point.y / scale)) Dock(-1);
+    if (!rgbValue.get_realized()) return;
+    uint32_t rgb = 0;
+    if (!RScreenSnapshot::GetPixel(RScreenSnapshot::DefaultDisplay(), point.x, point.y, &rgb))
+        return;
+    SetColor(MakeRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+}
+
+void CCaptureInfoDlg::SetColor(RColorRef color) {
+    if (rules.SetColor(color)) rgbValue.SetText(CCaptureInfoRules::FormatColor(color));
+}
+
+void CCaptureInfoDlg::RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect) {
+    if (!background) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, background, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+bool CCaptureInfoDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
+    {
+        RMemDC mem(context->cobj());
+        cairo_t* cr = mem.get();
+        cairo_set_source_rgb(cr, kFill, kFill, kFill);
+        cairo_rectangle(cr, 0, 0, get_allocated_width(), get_allocated_height());
+        cairo_fill(cr);
+        LoadBackground();
+        if (background) {
+            cairo_set_source_surface(cr, background, 0, 0);
+            cairo_paint(cr);
+        }
+    }
+    // The labels paint themselves over the picture.
+    return Gtk::Window::on_draw(context);
+}
+
+bool CCaptureInfoDlg::on_configure_event(GdkEventConfigure* event) {
+    const bool result = Gtk::Window::on_configure_event(event);
+    LoadBackground();
+    const int w = PictureWidth();
+    const int h = PictureHeight();
+    if (w > 0 && h > 0 && (event->width != w || event->height != h)) {
+        // Any other size is undone.
+        resize(w, h);
+        if (get_window()) get_window()->resize(w, h);
+    }
+    return result;
+}
+
+bool CCaptureInfoDlg::on_motion_notify_event(GdkEventMotion* event) {
+    Dock(-1);
+    return Gtk::Window::on_motion_notify_event(event);
+}
+
+bool CCaptureInfoDlg::on_key_press_event(GdkEventKey* event) {
+    int vk = 0;
+    switch (event->keyval) {
+        case GDK_KEY_Escape:
+            vk = CCaptureController::VK_ESCAPE;
+            break;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+            vk = CCaptureController::VK_RETURN;
+            break;
+        default:
+            return Gtk::Window::on_key_press_event(event);
+    }
+    if (keyForward) {
+        auto forward = keyForward;
+        Glib::signal_idle().connect_once([forward, vk] { forward(vk); });
+    }
+    return true;
+}

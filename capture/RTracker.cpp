@@ -1,0 +1,9 @@
+#include "RTracker.h"
+
+void RTracker::Redraw() {
+    if (owner) owner->DrawTracker(*this);
+}
+
+void RTracker::SetOwner(ITrackerWindow* window) {
+    if (window && window->HasWindow()) owner = window;
+}
