@@ -98,7 +98,7 @@ std::string CCaptureCommand::ComposeNotice(const CCaptureSettings& settings) {
     return text;
 }
 
-cairo_surface_t* CCaptureCommand::Crop(cairo_surface_t* snapshot, const ks::RRect& rect) {
+cairo_surface_t* CCaptureCommand::Crop(cairo_surface_t* snapshot, const RRect& rect) {
     if (!snapshot || cairo_surface_status(snapshot) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_get_type(snapshot) != CAIRO_SURFACE_TYPE_IMAGE)
         return nullptr;
@@ -128,7 +128,7 @@ cairo_surface_t* CCaptureCommand::Crop(cairo_surface_t* snapshot, const ks::RRec
     return crop;
 }
 
-bool CCaptureCommand::Deliver(cairo_surface_t* snapshot, const ks::RRect& rect) {
+bool CCaptureCommand::Deliver(cairo_surface_t* snapshot, const RRect& rect) {
     const CCaptureSettings settings = ReadSettings(m_profile);
     if (!settings.bToFile && !settings.bToClipboard) return false;
 

@@ -47,7 +47,7 @@ public:
     // settings. A rect reaching outside the snapshot is cut to it; with no snapshot, or nothing
     // left of the area, there is no picture and the command ends after step 1.
     // Returns true when it got past step 2 with a picture.
-    bool Deliver(cairo_surface_t* snapshot, const ks::RRect& rect);
+    bool Deliver(cairo_surface_t* snapshot, const RRect& rect);
 
     // The settings as step 1 reads them, with their defaults.
     static CCaptureSettings ReadSettings(const RProfileStore& profile);
@@ -63,7 +63,7 @@ public:
     // snapshot's format that shares the snapshot's pixels (no copy): valid while snapshot lives.
     // The caller owns the returned reference; null when nothing is left of rect or snapshot is
     // not an image surface.
-    static cairo_surface_t* Crop(cairo_surface_t* snapshot, const ks::RRect& rect);
+    static cairo_surface_t* Crop(cairo_surface_t* snapshot, const RRect& rect);
 
 private:
     RProfileStore& m_profile;

@@ -10,9 +10,9 @@
 
 void CMainFrame::OnScreenCapture() {
     // The screen is frozen now, as it is, this window included.
-    ks::CCaptureDlg dlg;
-    if (dlg.DoModal() != ks::IDOK) return;
-    ks::RRect rect;
+    CCaptureDlg dlg;
+    if (dlg.DoModal() != CCaptureDlg::IDOK) return;
+    RRect rect;
     dlg.GetResultRect(&rect);
     // The notice belongs to the main window, as a dialog without a parent of its own does, but
     // to no window while the main window is in the tray.

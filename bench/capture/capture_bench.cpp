@@ -41,7 +41,7 @@ public:
     PictureWindow() : Gtk::Window(Gtk::WINDOW_POPUP) {
         set_app_paintable(true);
         int w = 0, h = 0;
-        ks::RScreenSnapshot::ScreenSize(ks::RScreenSnapshot::DefaultDisplay(), &w, &h);
+        RScreenSnapshot::ScreenSize(RScreenSnapshot::DefaultDisplay(), &w, &h);
         move(0, 0);
         set_size_request(w, h);
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -109,18 +109,18 @@ int main(int argc, char** argv) {
 
     for (int round = 1; round <= rounds; ++round) {
         profile.WriteProfileInt(RProfileKeys::kSection, RProfileKeys::kCaptureEndNotify, 1);
-        ks::CCaptureDlg dlg;
+        CCaptureDlg dlg;
         dlg.SetFirstFrameCallback([round] {
             std::printf("READY %d\n", round);
             std::fflush(stdout);
         });
         g_doubleClick = 0;
-        if (dlg.DoModal() != ks::IDOK) {
+        if (dlg.DoModal() != CCaptureDlg::IDOK) {
             std::fprintf(stderr, "round %d: the overlay was cancelled\n", round);
             return 1;
         }
         const gint64 confirmed = g_get_monotonic_time();
-        ks::RRect rect;
+        RRect rect;
         dlg.GetResultRect(&rect);
 
         gint64 mapped = 0;

@@ -148,7 +148,7 @@ protected:
         if (endNotify >= 0) p.WriteProfileInt(kSection, RProfileKeys::kCaptureEndNotify, endNotify);
     }
 
-    bool Run(const ks::RRect& rect) {
+    bool Run(const RRect& rect) {
         RProfileStore profile(profilePath);
         CCaptureCommand command(profile, output, &reporter);
         return command.Deliver(screen.s, rect);
@@ -196,7 +196,7 @@ TEST_F(CaptureCommandTest, SettingsDefaultToBothDeliveriesAndTheDefaultPath) {
 TEST_F(CaptureCommandTest, BothDeliveriesGiveTheExactCropTheJpegAndTheNotice) {
     Settings(1, 1, 1);
     output.watchedFile = capturePath;
-    const ks::RRect rect{13, 21, 77, 66};
+    const RRect rect{13, 21, 77, 66};
     ASSERT_TRUE(Run(rect));
     EXPECT_EQ(64, output.fileWhenShown);
     EXPECT_EQ((std::vector<std::string>{"clipboard", "notice"}), output.events);
