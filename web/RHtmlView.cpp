@@ -94,6 +94,10 @@ void RHtmlView::Navigate2(const std::string& url) {
     if (m_pBrowserApp) webkit_web_view_load_uri(m_pBrowserApp, url.c_str());
 }
 
+void RHtmlView::LoadHtml(const std::string& html, const char* baseUri) {
+    if (m_pBrowserApp) webkit_web_view_load_html(m_pBrowserApp, html.c_str(), baseUri);
+}
+
 void RHtmlView::Refresh() {
     if (m_pBrowserApp) webkit_web_view_reload(m_pBrowserApp);
 }

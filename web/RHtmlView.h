@@ -52,12 +52,18 @@ class RHtmlView {
     void SetHostFlags(uint32_t dwFlags);
     // Starts loading url and returns at once.
     void Navigate2(const std::string& url);
+    // Replaces the current document with html, as a document at baseUri (for its relative
+    // addresses and its origin); returns at once.
+    void LoadHtml(const std::string& html, const char* baseUri);
     // Reloads the current document.
     void Refresh();
     // Lays the browser control out again and repaints it.
     void Relayout();
     // The address of the current document; "" when there is none.
     std::string GetLocationURL() const;
+    // The window.external object the site made for the current document; nullptr when it made
+    // none. Valid until the next document commits.
+    IHtmlExternal* GetDocumentExternal() const { return m_pExternal.get(); }
     // What the site answered when the current document asked for host information.
     const RDocHostUIInfo& GetDocumentHostInfo() const { return m_hostInfo; }
 

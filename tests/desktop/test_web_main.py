@@ -68,6 +68,27 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         self.wait_caption(wid, "http://localhost/")  # the untitled error page carries its address
         self.assertIsNone(client.proc.poll())
 
+    def window_size(self, wid):
+        out = self.desk.xdotool("getwindowgeometry", wid)
+        return tuple(int(v) for v in out.split("Geometry:")[1].split()[0].split("x"))
+
+    def test_page_fills_the_view_and_follows_the_window_size(self):
+        client, wid = self.start_at("size.html")
+        self.wait_caption(wid, "Size")
+
+        def last_size():
+            reports = self.server.reports("size")
+            return tuple(int(v) for v in reports[-1].split("x")) if reports else None
+        for size in (None, (700, 500), (900, 640)):
+            if size:
+                self.desk.xdotool("windowsize", "--sync", wid, *size)
+            width, height = self.window_size(wid)
+            # The full width, without border; the height less only the menu and status bars.
+            ksdesktop.wait_until(lambda: last_size() and last_size()[0] == width, 10,
+                                 what="page width %d" % width)
+            self.assertLess(last_size()[1], height)
+            self.assertGreater(last_size()[1], height - 120)
+
     def test_quit_by_menu_ends_with_status_0(self):
         client, wid = self.start_at("other.html")
         self.wait_caption(wid, "Other")
