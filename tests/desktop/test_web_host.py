@@ -13,7 +13,7 @@ class HtmlHostTest(ksdesktop.DesktopTestCase):
         probe = self.start_program([os.path.join(self.build_dir, "tests", "desktop", "htmlview_probe",
                                                  "htmlview_probe"),
                                     self.server.url("pages/web/home.html"),  # moves on to other.html
-                                    self.server.url("pages/web/settitle.html#Tip")])
+                                    "<html><head><title>Tip</title></head><body>tip</body></html>"])
 
         def documents():
             rows = [LINE.match(line) for line in probe.stdout().splitlines()]

@@ -2,7 +2,7 @@
 // right after its first navigation starts, "tip" keeps the site's flags at 0. Whenever a view's
 // title changes it prints one line about its current document:
 //   <view> title=<text> size=<n> flags=0x<hex> dblclick=<n> made=<externals made> live=<alive>
-// Usage: htmlview_probe MAIN_URL TIP_URL
+// Usage: htmlview_probe MAIN_URL TIP_HTML (the tip's document is written, as the tip does)
 #include <gtkmm/application.h>
 #include <gtkmm/box.h>
 #include <gtkmm/window.h>
@@ -49,10 +49,10 @@ class ProbeView : public RHtmlView {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: htmlview_probe MAIN_URL TIP_URL\n");
+        std::fprintf(stderr, "usage: htmlview_probe MAIN_URL TIP_HTML\n");
         return 2;
     }
-    const std::string mainUrl = argv[1], tipUrl = argv[2];
+    const std::string mainUrl = argv[1], tipHtml = argv[2];
     int gtkArgc = 1;
     auto app = Gtk::Application::create(gtkArgc, argv, "org.ksclient.htmlviewprobe",
                                         Gio::APPLICATION_NON_UNIQUE);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         window.show_all();
         mainView.Navigate2(mainUrl);
         mainView.SetHostFlags(DOCHOSTUIFLAG_THEME);
-        tipView.Navigate2(tipUrl);
+        tipView.LoadHtml(tipHtml, "about:blank");
         status = app->run(window);
     }
     RWebContext::Release();
