@@ -165,8 +165,13 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
             WebKitNavigationAction* action =
                 webkit_navigation_policy_decision_get_navigation_action(
                     WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const char* uri = RequestUri(action);
-            if (!uri || !RWebAddress::IsExit(uri)) return FALSE;
+            const std::string uri = RequestUri(action) ? RequestUri(action) : "";
+            if (RWebAddress::IsMailAddress(uri)) {
+                webkit_policy_decision_ignore(decision);
+                view->OpenExternally(uri.c_str());
+                return TRUE;
+            }
+            if (!RWebAddress::IsExit(uri)) return FALSE;
             webkit_policy_decision_ignore(decision);
             view->OnTitleChange(RWebAddress::kExitAddress);
             return TRUE;

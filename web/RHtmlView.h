@@ -15,6 +15,7 @@
 //   OnTitleChange as the title, as if the engine had loaded an untitled document there;
 // - a link or script asking for a new window opens its address in the user's default browser
 //   (http, https and mailto only; anything else is dropped) and the view stays where it was;
+//   a mail address is handed to the mail program the same way from any link, never loaded;
 // - a response the engine cannot show, or one sent as an attachment, is downloaded through
 //   RDownloadSaver (save dialog, failure message).
 #pragma once

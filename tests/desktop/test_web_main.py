@@ -203,3 +203,13 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("mousemove", "--window", wid, 300, 300, "click", "3")
         ksdesktop.wait_until(menus, 10, what="the context menu")
         self.desk.xdotool("key", "Escape")
+
+    def test_mail_link_goes_to_the_mail_program_and_the_page_stays(self):
+        log = self.install_browser_stub()
+        client, wid = self.start_at("maillink.html")
+        self.wait_caption(wid, "Mail link")
+        self.desk.xdotool("mousemove", "--window", wid, 200, 200, "click", "1")
+        ksdesktop.wait_until(lambda: self.opened(log), 10, what="the mail address handed out")
+        time.sleep(1)
+        self.assertEqual(self.opened(log), ["mailto:someone@example.org?subject=same%20window"])
+        self.assertEqual(self.caption(wid), "Mail link")
