@@ -143,7 +143,9 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         # Kept in the user's data folder, not in memory.
         self.assertTrue(os.path.isfile(os.path.join(data, "cookies.sqlite")), "no cookie store in " + data)
         self.assertTrue(os.path.isdir(os.path.join(data, "localstorage")), "no local storage in " + data)
-        self.assertTrue(os.path.isdir(os.path.join(self.env["XDG_CACHE_HOME"], APP_TITLE)))
+        cache = os.path.join(self.env["XDG_CACHE_HOME"], APP_TITLE)
+        for folder in (data, cache):
+            self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700, folder)
         again = self.start_client()
         self.wait_caption(again.wait_window(), "found cookie=true storage=true")
 
