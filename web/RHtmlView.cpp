@@ -127,10 +127,13 @@ void RHtmlView::OnNewDocument() {
 
 void RHtmlView::OpenExternally(const char* uri) {
     if (!uri || !RWebAddress::MayOpenExternally(uri)) return;
-    GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gdk_display_get_default());
-    // A failed hand-over has nowhere to go: the page stays as it is.
-    g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch), nullptr);
-    g_object_unref(launch);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
+    // Started without waiting, so a slow handler never stalls the window. A failed hand-over
+    // has nowhere to go: the page stays as it is.
+    g_app_info_launch_default_for_uri_async(uri, launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr,
+                                            nullptr, nullptr, nullptr);
+    if (launch) g_object_unref(launch);
 }
 
 void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
