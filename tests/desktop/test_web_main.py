@@ -1,5 +1,6 @@
 """The messenger page in the main window: home address, captions, refresh, the quit handshake,
 lasting logins and links that ask for a new window."""
+import ctypes
 import os
 import subprocess
 import time
@@ -8,6 +9,37 @@ import urllib.parse
 import ksdesktop
 
 APP_TITLE = "Kesa网络信使"
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def unmaximize(display, wid):
+    """Asks the window manager to take the maximized state off window wid (_NET_WM_STATE)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    try:
+        ev = _ClientMessage(type=33, send_event=1, window=wid, format=32,  # ClientMessage
+                            message_type=x11.XInternAtom(dpy, b"_NET_WM_STATE", 0))
+        ev.data[0] = 0  # remove
+        ev.data[1] = x11.XInternAtom(dpy, b"_NET_WM_STATE_MAXIMIZED_VERT", 0)
+        ev.data[2] = x11.XInternAtom(dpy, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
+        ev.data[3] = 1
+        x11.XSendEvent(dpy, x11.XDefaultRootWindow(dpy), 0, (1 << 19) | (1 << 20), ctypes.byref(ev))
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class WebViewTest(ksdesktop.DesktopTestCase):
@@ -81,7 +113,9 @@ class WebViewTest(ksdesktop.DesktopTestCase):
             return tuple(int(v) for v in reports[-1].split("x")) if reports else None
         for size in (None, (700, 500), (900, 640)):
             if size:
-                self.desk.xdotool("windowsize", "--sync", wid, *size)
+                unmaximize(self.desk.display, wid)
+                self.desk.xdotool("windowsize", wid, *size)
+                ksdesktop.wait_until(lambda: self.window_size(wid) == size, 10, what="window size %r" % (size,))
             width, height = self.window_size(wid)
             # The full width, without border; the height less only the menu and status bars.
             ksdesktop.wait_until(lambda: last_size() and last_size()[0] == width, 10,
