@@ -2,6 +2,7 @@
 
 
 #include "CKSDoc.h"
+#include "CKSExternal.h"
 #include "CKSView.h"
 #include "CServerDlg.h"
 #include "RProfileKeys.h"
@@ -47,7 +48,10 @@ CMainFrame::CMainFrame(RProfileStore& profile, CKSDoc& doc) : m_profile(profile)
     m_mark.Bind(this);
 }
 
-CMainFrame::~CMainFrame() { UnhookTray(); }
+CMainFrame::~CMainFrame() {
+    m_timer.disconnect();
+    UnhookTray();
+}
 
 bool CMainFrame::PreCreateWindow() {
     set_default_size(1024, 720);
@@ -94,8 +98,22 @@ bool CMainFrame::OnCreate() {
     }
     UpdateIndicators();
 
+    auto external = [this]() -> std::unique_ptr<IHtmlExternal> {
+        return std::make_unique<CKSExternal>(*this, m_profile);
+    };
     m_pView = std::make_unique<CKSView>(*this, m_profile, m_doc);
+    m_pView->SetExternalFactory(external);
     if (!m_pView->Create()) return false;
+    m_pView->EnableBridge();
+
+    // The tip and the timer: their results are not examined.
+    m_tipDlg.Create(external);
+    m_timer = Glib::signal_timeout().connect(
+        [this] {
+            OnTimer(10);
+            return true;
+        },
+        CTipRules::kTimerMs);
 
     m_layout.pack_start(m_menuBar, Gtk::PACK_SHRINK);
     m_layout.pack_start(m_pView->GetWidget(), Gtk::PACK_EXPAND_WIDGET);
@@ -207,6 +225,23 @@ void CMainFrame::OnTrayMenu() {
     m_pTrayMenu->attach_to_widget(*this);
     gtk_menu_popup_at_rect(m_pTrayMenu->gobj(), gdk_screen_get_root_window(screen), &at,
                            GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
+void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
+    if (is_active()) return;
+    if (!m_tipDlg.IsCreated()) return;
+    const auto screen = get_screen();
+    const auto r = CTipRules::Place(screen->get_width(), screen->get_height(), nWidth, nHeight);
+    m_tipDlg.ShowAt(r.x, r.y, r.width, r.height);
+    static const std::string templ = RResources::LookupText("html/tip-template.html");
+    m_tipDlg.WriteHtml(CTipRules::Compose(templ, text));
+    m_tipShownAt = m_clock.GetTickCount();
+}
+
+void CMainFrame::OnTimer(int id) {
+    if (id != 10 || !CTipRules::ShouldHide(m_clock.GetTickCount(), m_tipShownAt)) return;
+    m_tipShownAt = 0;
+    m_tipDlg.hide();
 }
 
 void CMainFrame::FlashNotify(bool flash) {

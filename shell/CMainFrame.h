@@ -14,6 +14,9 @@
 #include <functional>
 #include <memory>
 
+#include "CTipDlg.h"
+#include "CTipRules.h"
+#include "IKSExternalHost.h"
 #include "IKSViewHost.h"
 #include "RDelegateTarget.h"
 #include "RStringId.h"
@@ -25,7 +28,7 @@ class RStatusIconShell;
 class RTrayIcon;
 typedef struct _GdkPixbuf GdkPixbuf;
 
-class CMainFrame : public Gtk::ApplicationWindow, public IKSViewHost {
+class CMainFrame : public Gtk::ApplicationWindow, public IKSViewHost, public IKSExternalHost {
 public:
     CMainFrame(RProfileStore& profile, CKSDoc& doc);
     ~CMainFrame() override;
@@ -49,7 +52,15 @@ public:
 
     // Blinks the tray icon while the window is in the tray (flash true starts, false stops);
     // otherwise flash false marks the window as wanting attention and true clears that.
-    void FlashNotify(bool flash);
+    void FlashNotify(bool flash) override;
+    // Shows text as HTML in the tip, nWidth x nHeight pixels, 20 and 50 pixels from the screen's
+    // right and bottom edges, unless the main window is the active window; the frame's timer
+    // hides it on its first tick more than five seconds later.
+    void ShowTip(const std::string& text, long nWidth, long nHeight) override;
+    bool IsMainWindowActive() override { return is_active(); }
+    // The frame's 200 ms timer (id 10).
+    void OnTimer(int id);
+    CTipDlg& GetTipDlg() { return m_tipDlg; }
 
     // IKSViewHost
     void SetWindowText(const std::string& text) override;
@@ -96,12 +107,16 @@ private:
     Gtk::Statusbar m_messagePane;
     Gtk::Label m_capsPane, m_numPane, m_scrlPane;
     Gtk::Frame m_capsFrame, m_numFrame, m_scrlFrame;
+    CTipDlg m_tipDlg;
     std::unique_ptr<CKSView> m_pView;
     std::unique_ptr<RStatusIconShell> m_pTrayShell;
     std::unique_ptr<RTrayIcon> m_pTray;
     std::unique_ptr<Gtk::Menu> m_pTrayMenu;
     Glib::RefPtr<Gdk::Pixbuf> m_hIconMain, m_hIconBlank;
     std::function<void(int)> m_appCommand;
+    uint32_t m_tipShownAt = 0;
+    RTickCount m_clock;
+    sigc::connection m_timer;
     bool m_bQuitting = false;
     bool m_bIconic = false;
     guint m_promptContext = 0;

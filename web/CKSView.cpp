@@ -1,6 +1,7 @@
 #include "CKSView.h"
 
 #include "CKSDoc.h"
+#include "RBridgeOrigin.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
 #include "RStrings.h"
@@ -53,3 +54,13 @@ void CKSView::OnTitleChange(const std::string& text) {
 }
 
 Gtk::Window* CKSView::GetDialogParent() { return m_host.GetMainWindow(); }
+
+void CKSView::OnDocumentCommitted() {
+    m_strHomeOrigin = RBridgeOrigin::OfHome(m_profile.GetProfileString(
+        RProfileKeys::kSection, RProfileKeys::kServerAddr, RProfileKeys::kDefaultServerHost));
+}
+
+bool CKSView::BridgeAllows(const std::string& requestOrigin) const {
+    const std::string document = RBridgeOrigin::Of(GetLocationURL());
+    return !m_strHomeOrigin.empty() && document == m_strHomeOrigin && requestOrigin == document;
+}

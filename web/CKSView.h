@@ -40,7 +40,12 @@ class CKSView : public RHtmlView {
     // Reloads the current page, whichever it is.
     void OnViewRefresh();
 
+    // The bridge serves the top-level document whose origin is the home address's origin as
+    // stored when that document loaded, and only calls from that origin.
+    bool BridgeAllows(const std::string& requestOrigin) const override;
+
   protected:
+    void OnDocumentCommitted() override;
     void OnTitleChange(const std::string& text) override;
     Gtk::Window* GetDialogParent() override;
 
@@ -48,5 +53,6 @@ class CKSView : public RHtmlView {
     IKSViewHost& m_host;
     RProfileStore& m_profile;
     CKSDoc& m_doc;
-    bool m_bExitSeen = false;  // the quit has started; later titles no longer reach the caption
+    bool m_bExitSeen = false;     // the quit has started; later titles no longer reach the caption
+    std::string m_strHomeOrigin;  // the home origin when the current document loaded
 };

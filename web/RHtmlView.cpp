@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include "RDownloadSaver.h"
+#include "RScriptBridge.h"
 #include "RWebAddress.h"
 #include "RWebContext.h"
 
@@ -71,6 +72,7 @@ void RHtmlView::DestroyControl() {
         m_pContext = nullptr;
     }
     if (m_pBrowserApp) {
+        RScriptBridge::Detach(m_pBrowserApp);
         g_signal_handlers_disconnect_by_data(m_pBrowserApp, this);
         if (m_pWindow)
             gtk_container_remove(GTK_CONTAINER(m_pWindow->gobj()), GTK_WIDGET(m_pBrowserApp));
@@ -115,6 +117,12 @@ std::string RHtmlView::GetLocationURL() const {
 
 void RHtmlView::OnTitleChange(const std::string&) {}
 
+void RHtmlView::EnableBridge() {
+    if (m_pBrowserApp) RScriptBridge::Attach(this, m_pBrowserApp);
+}
+
+bool RHtmlView::BridgeAllows(const std::string&) const { return false; }
+
 Gtk::Window* RHtmlView::GetDialogParent() { return nullptr; }
 
 void RHtmlView::OnNewDocument() {
@@ -123,6 +131,7 @@ void RHtmlView::OnNewDocument() {
     m_pSite->GetHostInfo(&m_hostInfo);
     m_pExternal.reset();
     m_pSite->GetExternal(&m_pExternal);
+    OnDocumentCommitted();
 }
 
 void RHtmlView::OpenExternally(const char* uri) {

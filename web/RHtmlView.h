@@ -62,13 +62,25 @@ class RHtmlView {
     void Relayout();
     // The address of the current document; "" when there is none.
     std::string GetLocationURL() const;
-    // The window.external object the site made for the current document; nullptr when it made
-    // none. Valid until the next document commits.
-    IHtmlExternal* GetDocumentExternal() const { return m_pExternal.get(); }
     // What the site answered when the current document asked for host information.
     const RDocHostUIInfo& GetDocumentHostInfo() const { return m_hostInfo; }
 
+    // The factory of window.external objects for the documents of this view; set before Create.
+    void SetExternalFactory(ROleControlSite::ExternalFactory factory) {
+        m_occManager.SetExternalFactory(std::move(factory));
+    }
+    // Injects the bridge script (RScriptBridge) into this view's top-level documents; after Create.
+    void EnableBridge();
+    // Whether a bridge call from requestOrigin ("" for an opaque origin) may be served for the
+    // current document. No document may, unless a view says otherwise.
+    virtual bool BridgeAllows(const std::string& requestOrigin) const;
+    // window.external of the current document; nullptr when the site made none. Valid until
+    // the next document commits.
+    IHtmlExternal* GetExternalObject() const { return m_pExternal.get(); }
+
   protected:
+    // A new document has been committed (before any of its script runs).
+    virtual void OnDocumentCommitted() {}
     // The page title changed to text (see above for untitled documents and the exit address).
     virtual void OnTitleChange(const std::string& text);
     // The parent window for the save dialog and message boxes this view opens; may be nullptr.

@@ -5,7 +5,6 @@ children are in process groups of their own and die with the runner (PR_SET_PDEA
 killed runner leaves nothing behind. DesktopTestCase gives every test a fresh HOME and XDG
 folders, the shared desktop and page server, and a time bound.
 """
-import configparser
 import ctypes
 import json
 import os
@@ -16,6 +15,9 @@ import sys
 import tempfile
 import time
 import unittest
+
+import gi  # noqa: F401
+from gi.repository import GLib  # noqa: E402  (GLib's own key-file reader, as the program uses)
 
 SOURCE_DIR = os.environ.get("KS_SOURCE_DIR") or os.path.abspath(
     os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -163,6 +165,18 @@ class Desktop:
                         str(pid)], check=False).stdout
         return json.loads(out) if out.strip() else None
 
+    def other_window(self, test):
+        """Starts another program's window (xmessage) and makes it the active window; returns
+        its window id. The program is stopped with the test."""
+        prog = test.start_program(["xmessage", "-geometry", "+10+10", "another program"])
+
+        def find():
+            out = self.run(["xdotool", "search", "--onlyvisible", "--class", "xmessage"], check=False).stdout
+            return int(out.split()[0]) if out.split() else None
+        wid = wait_until(find, 10, what="another program's window")
+        self.xdotool("windowactivate", "--sync", wid)
+        return wid
+
     def client_rect(self, wid):
         """(x, y, width, height) of a window's client area on the screen (xwininfo)."""
         out = self.run(["xwininfo", "-id", str(wid)]).stdout
@@ -293,25 +307,28 @@ class DesktopTestCase(unittest.TestCase):
         return os.path.join(self.env["XDG_CONFIG_HOME"], PROFILE_SUBPATH)
 
     def write_profile(self, values, section="Common"):
-        cp = configparser.ConfigParser(interpolation=None)
-        cp.optionxform = str
+        """Sets values in the test's profile, written as GLib's key files are (ints stay ints)."""
+        key = GLib.KeyFile()
         if os.path.exists(self.profile_path):
-            cp.read(self.profile_path, encoding="utf-8")
-        if not cp.has_section(section):
-            cp.add_section(section)
+            key.load_from_file(self.profile_path, GLib.KeyFileFlags.KEEP_COMMENTS)
         for k, v in values.items():
-            cp.set(section, k, str(v))
+            if isinstance(v, int) and not isinstance(v, bool):
+                key.set_integer(section, k, v)
+            else:
+                key.set_string(section, k, str(v))
         os.makedirs(os.path.dirname(self.profile_path), exist_ok=True)
-        with open(self.profile_path, "w", encoding="utf-8") as f:
-            cp.write(f, space_around_delimiters=False)
+        key.save_to_file(self.profile_path)
 
     def read_profile(self, section="Common"):
-        cp = configparser.ConfigParser(interpolation=None)
-        cp.optionxform = str
+        """The values of section as text, unescaped as GLib reads them; {} without a profile."""
         if not os.path.exists(self.profile_path):
             return {}
-        cp.read(self.profile_path, encoding="utf-8")
-        return dict(cp[section]) if cp.has_section(section) else {}
+        key = GLib.KeyFile()
+        key.load_from_file(self.profile_path, GLib.KeyFileFlags.NONE)
+        if not key.has_group(section):
+            return {}
+        keys, _ = key.get_keys(section)
+        return {k: key.get_string(section, k) for k in keys}
 
     def start_program(self, argv, env=None, name=None):
         prog = Program(self.desk, argv, env or self.env, self.tmp,
@@ -321,3 +338,24 @@ class DesktopTestCase(unittest.TestCase):
 
     def start_client(self, args=(), env=None):
         return self.start_program([self.client_path] + list(args), env=env)
+
+    _channels = 0
+
+    def start_remote(self):
+        """Starts the client on pages/bridge/remote.html, a home page that runs what the test sends
+        it. Returns (client, main window, call); call(code) runs code in the page and returns
+        {"ok": True, "value": ...} or {"ok": False, "error": name}."""
+        DesktopTestCase._channels += 1
+        channel = "remote-%d-%d" % (os.getpid(), DesktopTestCase._channels)
+        self.write_profile({"server_addr": "%s/pages/bridge/remote.html?ch=%s" % (self.server.hostport, channel)})
+        client = self.start_client()
+        wid = client.wait_window()
+        answered = [0]
+
+        def call(code):
+            self.server.push(channel, code)
+            body = self.server.wait_report(channel, 15, index=answered[0])
+            answered[0] += 1
+            return json.loads(body)
+        call("0")  # the page is up
+        return client, wid, call

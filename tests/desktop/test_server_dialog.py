@@ -11,10 +11,14 @@ PAGES = os.path.join(os.path.dirname(__file__), "pages")
 
 
 class ServerDialogTest(ksdesktop.DesktopTestCase):
-    def start(self, server_addr):
+    def start(self, server_addr, home=None):
+        """Starts the client; with home, waits until it has loaded that page once more."""
         self.write_profile({"server_addr": server_addr})
+        before = self.server.count("/" + home) if home else 0
         client = self.start_client()
         wid = client.wait_window()
+        if home:
+            wait_until(lambda: self.server.count("/" + home) > before, 15, what="home page loaded")
         return client, wid
 
     def open_dialog(self, client, wid):
@@ -42,8 +46,7 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
 
     def test_ok_stores_text_unchanged_and_ticked_reloads_home(self):
         home = "pages/server/home.html"
-        client, wid = self.start(self.server.hostport + "/" + home)
-        wait_until(lambda: self.server.count("/" + home) >= 1, 15, what="home page loaded")
+        client, wid = self.start(self.server.hostport + "/" + home, home)
         dialog, did = self.open_dialog(client, wid)
         self.assertEqual((self.server.hostport + "/" + home, True), self.fields(dialog))
         # A new address with blanks kept as typed; the box stays ticked: the view reloads at once.
@@ -58,13 +61,13 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         self.assertTrue(self.fields(dialog)[1])
         self.desk.xdotool("key", "ctrl+a")
         self.desk.xdotool("type", "--delay", 5, "%s/%s" % (self.server.hostport, other))
+        before = self.server.count("/" + other)
         self.desk.xdotool("key", "Return")
-        wait_until(lambda: self.server.count("/" + other) >= 1, 10, what="new home loaded at once")
+        wait_until(lambda: self.server.count("/" + other) > before, 10, what="new home loaded at once")
 
     def test_ok_unticked_stores_without_reload_and_box_is_ticked_again(self):
         home = "pages/server/home.html"
-        client, wid = self.start(self.server.hostport + "/" + home)
-        wait_until(lambda: self.server.count("/" + home) >= 1, 15, what="home page loaded")
+        client, wid = self.start(self.server.hostport + "/" + home, home)
         loads = self.server.count("/" + home)
         dialog, did = self.open_dialog(client, wid)
         self.desk.xdotool("key", "ctrl+a", "BackSpace")

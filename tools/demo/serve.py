@@ -2,7 +2,8 @@
 """The demo front end's page server: Python 3 standard library only, 127.0.0.1 only.
 
 Serves folders under URL prefixes, counts GET requests per path, keeps what pages POST to
-/report/<name>, and adds response headers asked for with ?hdr=Name:Value (for tests).
+/report/<name>, hands out what tests queue for /queue/<name>, and adds response headers asked
+for with ?hdr=Name:Value (for tests).
 
   python3 serve.py [--port N] [--port-file F] [PREFIX=FOLDER ...]
 
@@ -24,6 +25,7 @@ class PageServer:
         self.lock = threading.Lock()
         self.counts = {}
         self.reported = {}
+        self.queued = {}
         self.cond = threading.Condition(self.lock)
         handler = self._make_handler()
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
@@ -52,6 +54,11 @@ class PageServer:
             if not ok:
                 raise TimeoutError("no report %r within %.0f s" % (name, timeout))
             return self.reported[name][index]
+
+    def push(self, name, text):
+        """Queues text for the page that polls /queue/<name> (tests drive pages this way)."""
+        with self.cond:
+            self.queued.setdefault(name, []).append(text)
 
     def start(self):
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -88,6 +95,23 @@ class PageServer:
 
             def do_GET(self):
                 url = urllib.parse.urlsplit(self.path)
+                if url.path.startswith("/queue/"):
+                    name = url.path[len("/queue/"):]
+                    with server.cond:
+                        items = server.queued.get(name) or []
+                        body = items.pop(0).encode() if items else None
+                    if body is None:
+                        self.send_response(204)
+                        self.send_header("Cache-Control", "no-store")
+                        self.end_headers()
+                        return
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/plain; charset=utf-8")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.send_header("Cache-Control", "no-store")
+                    self.end_headers()
+                    self.wfile.write(body)
+                    return
                 with server.cond:
                     server.counts[url.path] = server.counts.get(url.path, 0) + 1
                 full = server._resolve(urllib.parse.unquote(url.path))
