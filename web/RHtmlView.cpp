@@ -34,7 +34,7 @@ RHtmlView::RHtmlView() = default;
 
 RHtmlView::~RHtmlView() { DestroyControl(); }
 
-bool RHtmlView::Create(const char* lpszWindowName) {
+bool RHtmlView::Create(const char* lpszWindowName, const RHtmlView* related) {
     DestroyControl();
     m_pWindow = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     m_pWindow->set_name("RHtmlView");
@@ -44,7 +44,9 @@ bool RHtmlView::Create(const char* lpszWindowName) {
     m_pContext = RWebContext::Get() ? RWebContext::Get() : webkit_web_context_get_default();
     g_object_ref(m_pContext);
     m_pSite = m_occManager.CreateSite();
-    GtkWidget* browser = webkit_web_view_new_with_context(m_pContext);
+    GtkWidget* browser = related && related->m_pBrowserApp
+                             ? webkit_web_view_new_with_related_view(related->m_pBrowserApp)
+                             : webkit_web_view_new_with_context(m_pContext);
     if (!browser) {
         DestroyControl();
         return false;

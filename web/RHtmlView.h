@@ -40,7 +40,9 @@ class RHtmlView {
     // Creates the view window and the browser control inside it, with its site. False when
     // the control cannot be made; nothing is left behind then. lpszWindowName (may be nullptr)
     // names the browser control; the view window is always named "RHtmlView".
-    bool Create(const char* lpszWindowName);
+    // With a related view, the new browser control shares that view's web process, settings and
+    // scripts (a tip needs no process of its own).
+    bool Create(const char* lpszWindowName, const RHtmlView* related = nullptr);
 
     // The view window (valid after Create succeeded); it grows to fill what it is packed in,
     // and the browser control fills it, without border.
