@@ -107,7 +107,7 @@ bool CMainFrame::OnCreate() {
     m_pView->EnableBridge();
 
     // The tip and the timer: their results are not examined.
-    m_tipDlg.Create(external);
+    m_tipDlg.Create(external, m_pView.get());
     m_timer = Glib::signal_timeout().connect(
         [this] {
             OnTimer(10);

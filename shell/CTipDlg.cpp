@@ -16,10 +16,10 @@ CTipDlg::CTipDlg() : Gtk::Window(Gtk::WINDOW_POPUP) {
 
 CTipDlg::~CTipDlg() { m_pView.reset(); }
 
-bool CTipDlg::Create(ROleControlSite::ExternalFactory factory) {
+bool CTipDlg::Create(ROleControlSite::ExternalFactory factory, const RHtmlView* related) {
     auto view = std::make_unique<CTipView>();
     view->SetExternalFactory(std::move(factory));
-    if (!view->Create(nullptr)) return false;
+    if (!view->Create(nullptr, related)) return false;
     view->EnableBridge();
     add(view->GetWidget());
     view->Navigate2("about:blank");

@@ -17,9 +17,9 @@ public:
     CTipDlg();
     ~CTipDlg() override;
 
-    // Creates the view (loading "about:blank") with the given window.external factory; false
-    // when the view cannot be made.
-    bool Create(ROleControlSite::ExternalFactory factory);
+    // Creates the view (loading "about:blank") with the given window.external factory, sharing
+    // the web process of related; false when the view cannot be made.
+    bool Create(ROleControlSite::ExternalFactory factory, const RHtmlView* related);
     bool IsCreated() const { return m_pView != nullptr; }
 
     // Shows the tip at (x, y) with the outer size width x height, without taking the focus.

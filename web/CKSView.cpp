@@ -42,10 +42,12 @@ void CKSView::OnUpdate(CKSView*, long lHint) {
 void CKSView::OnViewRefresh() { Refresh(); }
 
 void CKSView::OnTitleChange(const std::string& text) {
+    if (m_bExitSeen) return;  // quitting: the caption stays the application title
     if (!RWebAddress::IsExit(text)) {
         m_host.SetWindowText(text);
         return;
     }
+    m_bExitSeen = true;
     m_host.SetWindowText(RStrings::Get(AFX_IDS_APP_TITLE));
     m_host.SetQuitting(true);
     m_host.PostClose();

@@ -7,7 +7,7 @@
 //
 // Every page title becomes the host's window text. The exit address as title (or as the target
 // of a navigation) starts the quit: the caption becomes the application title, the host's quit
-// flag is set and a close request is posted.
+// flag is set and a close request is posted; from then on the view takes no further part.
 #pragma once
 
 #include <gtkmm/widget.h>
@@ -53,5 +53,6 @@ class CKSView : public RHtmlView {
     IKSViewHost& m_host;
     RProfileStore& m_profile;
     CKSDoc& m_doc;
+    bool m_bExitSeen = false;     // the quit has started; later titles no longer reach the caption
     std::string m_strHomeOrigin;  // the home origin when the current document loaded
 };

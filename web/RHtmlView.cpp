@@ -34,7 +34,7 @@ RHtmlView::RHtmlView() = default;
 
 RHtmlView::~RHtmlView() { DestroyControl(); }
 
-bool RHtmlView::Create(const char* lpszWindowName) {
+bool RHtmlView::Create(const char* lpszWindowName, const RHtmlView* related) {
     DestroyControl();
     m_pWindow = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     m_pWindow->set_name("RHtmlView");
@@ -44,7 +44,9 @@ bool RHtmlView::Create(const char* lpszWindowName) {
     m_pContext = RWebContext::Get() ? RWebContext::Get() : webkit_web_context_get_default();
     g_object_ref(m_pContext);
     m_pSite = m_occManager.CreateSite();
-    GtkWidget* browser = webkit_web_view_new_with_context(m_pContext);
+    GtkWidget* browser = related && related->m_pBrowserApp
+                             ? webkit_web_view_new_with_related_view(related->m_pBrowserApp)
+                             : webkit_web_view_new_with_context(m_pContext);
     if (!browser) {
         DestroyControl();
         return false;
@@ -96,6 +98,10 @@ void RHtmlView::Navigate2(const std::string& url) {
     if (m_pBrowserApp) webkit_web_view_load_uri(m_pBrowserApp, url.c_str());
 }
 
+void RHtmlView::LoadHtml(const std::string& html, const char* baseUri) {
+    if (m_pBrowserApp) webkit_web_view_load_html(m_pBrowserApp, html.c_str(), baseUri);
+}
+
 void RHtmlView::Refresh() {
     if (m_pBrowserApp) webkit_web_view_reload(m_pBrowserApp);
 }
@@ -132,10 +138,13 @@ void RHtmlView::OnNewDocument() {
 
 void RHtmlView::OpenExternally(const char* uri) {
     if (!uri || !RWebAddress::MayOpenExternally(uri)) return;
-    GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gdk_display_get_default());
-    // A failed hand-over has nowhere to go: the page stays as it is.
-    g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch), nullptr);
-    g_object_unref(launch);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
+    // Started without waiting, so a slow handler never stalls the window. A failed hand-over
+    // has nowhere to go: the page stays as it is.
+    g_app_info_launch_default_for_uri_async(uri, launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr,
+                                            nullptr, nullptr, nullptr);
+    if (launch) g_object_unref(launch);
 }
 
 void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
@@ -170,8 +179,13 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
             WebKitNavigationAction* action =
                 webkit_navigation_policy_decision_get_navigation_action(
                     WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const char* uri = RequestUri(action);
-            if (!uri || !RWebAddress::IsExit(uri)) return FALSE;
+            const std::string uri = RequestUri(action) ? RequestUri(action) : "";
+            if (RWebAddress::IsMailAddress(uri)) {
+                webkit_policy_decision_ignore(decision);
+                view->OpenExternally(uri.c_str());
+                return TRUE;
+            }
+            if (!RWebAddress::IsExit(uri)) return FALSE;
             webkit_policy_decision_ignore(decision);
             view->OnTitleChange(RWebAddress::kExitAddress);
             return TRUE;

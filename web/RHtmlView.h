@@ -15,6 +15,7 @@
 //   OnTitleChange as the title, as if the engine had loaded an untitled document there;
 // - a link or script asking for a new window opens its address in the user's default browser
 //   (http, https and mailto only; anything else is dropped) and the view stays where it was;
+//   a mail address is handed to the mail program the same way from any link, never loaded;
 // - a response the engine cannot show, or one sent as an attachment, is downloaded through
 //   RDownloadSaver (save dialog, failure message).
 #pragma once
@@ -39,7 +40,9 @@ class RHtmlView {
     // Creates the view window and the browser control inside it, with its site. False when
     // the control cannot be made; nothing is left behind then. lpszWindowName (may be nullptr)
     // names the browser control; the view window is always named "RHtmlView".
-    bool Create(const char* lpszWindowName);
+    // With a related view, the new browser control shares that view's web process, settings and
+    // scripts (a tip needs no process of its own).
+    bool Create(const char* lpszWindowName, const RHtmlView* related = nullptr);
 
     // The view window (valid after Create succeeded); it grows to fill what it is packed in,
     // and the browser control fills it, without border.
@@ -52,6 +55,9 @@ class RHtmlView {
     void SetHostFlags(uint32_t dwFlags);
     // Starts loading url and returns at once.
     void Navigate2(const std::string& url);
+    // Replaces the current document with html, as a document at baseUri (for its relative
+    // addresses and its origin); returns at once.
+    void LoadHtml(const std::string& html, const char* baseUri);
     // Reloads the current document.
     void Refresh();
     // Lays the browser control out again and repaints it.
@@ -70,7 +76,8 @@ class RHtmlView {
     // Whether a bridge call from requestOrigin ("" for an opaque origin) may be served for the
     // current document. No document may, unless a view says otherwise.
     virtual bool BridgeAllows(const std::string& requestOrigin) const;
-    // window.external of the current document; nullptr when it has none.
+    // window.external of the current document; nullptr when the site made none. Valid until
+    // the next document commits.
     IHtmlExternal* GetExternalObject() const { return m_pExternal.get(); }
 
   protected:

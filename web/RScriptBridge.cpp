@@ -101,15 +101,19 @@ void RScriptBridge::Install(WebKitWebContext* context) {
 
 void RScriptBridge::Attach(RHtmlView* view, WebKitWebView* browser) {
     Install(webkit_web_view_get_context(browser));
+    Views()[browser] = view;
+    // Related views share one script manager: the script goes in once.
+    WebKitUserContentManager* scripts = webkit_web_view_get_user_content_manager(browser);
+    if (g_object_get_data(G_OBJECT(scripts), "ksclient-bridge")) return;
+    g_object_set_data(G_OBJECT(scripts), "ksclient-bridge", GINT_TO_POINTER(1));
     std::string source = RResources::LookupText("js/external.js");
     const size_t at = source.find("@TOKEN@");
     if (at != std::string::npos) source.replace(at, 7, Token());
     WebKitUserScript* script = webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         nullptr, nullptr);
-    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(browser), script);
+    webkit_user_content_manager_add_script(scripts, script);
     webkit_user_script_unref(script);
-    Views()[browser] = view;
 }
 
 void RScriptBridge::Detach(WebKitWebView* browser) { Views().erase(browser); }

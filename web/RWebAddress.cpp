@@ -6,14 +6,27 @@ std::string Home(const std::string& serverAddr) { return "http://" + serverAddr;
 
 bool IsExit(const std::string& text) { return text == kExitAddress; }
 
-bool MayOpenExternally(const std::string& uri) {
+std::string Scheme(const std::string& uri) {
+    // RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) ":"
     const std::string::size_type colon = uri.find(':');
-    if (colon == std::string::npos) return false;
+    if (colon == std::string::npos || colon == 0) return "";
     std::string scheme = uri.substr(0, colon);
-    for (char& c : scheme)
+    for (std::string::size_type i = 0; i < scheme.size(); ++i) {
+        char& c = scheme[i];
+        const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!alpha && (i == 0 || !other)) return "";
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return scheme;
+}
+
+bool IsMailAddress(const std::string& uri) { return Scheme(uri) == "mailto"; }
+
+bool MayOpenExternally(const std::string& uri) {
+    const std::string scheme = Scheme(uri);
     if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
-    if (uri.size() == colon + 1) return false;
+    if (uri.size() == scheme.size() + 1) return false;
     for (unsigned char c : uri)
         if (c <= 0x20 || c == 0x7f) return false;
     return true;

@@ -14,6 +14,13 @@ std::string Home(const std::string& serverAddr);
 // True when text is exactly the exit address (byte for byte, case-sensitive).
 bool IsExit(const std::string& text);
 
+// The scheme of uri in lower case ("http" for "HTTP://x"); "" when uri has none.
+std::string Scheme(const std::string& uri);
+
+// True for a mail address ("mailto:"): the view never loads one itself but hands it to the
+// user's mail program.
+bool IsMailAddress(const std::string& uri);
+
 // True when uri may be handed to the user's default browser or mail program: its scheme is
 // http, https or mailto (in any letter case) and it holds no control characters or blanks.
 bool MayOpenExternally(const std::string& uri);

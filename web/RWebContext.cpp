@@ -26,18 +26,19 @@ bool RWebContext::Create() {
     if (g_context) return true;
     const std::string data = DataDirectory();
     const std::string cache = CacheDirectory();
+    // The folders hold the user's logins: readable by the user alone.
+    g_mkdir_with_parents(data.c_str(), 0700);
+    g_mkdir_with_parents(cache.c_str(), 0700);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     g_context = webkit_web_context_new_with_website_data_manager(manager);
     // Logins survive a restart: cookies go to a database in the data folder, not to memory.
-    g_mkdir_with_parents(data.c_str(), 0700);
-    std::unique_ptr<gchar, decltype(&g_free)> cookies(
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
+    std::unique_ptr<gchar, decltype(&g_free)> store(
         g_build_filename(data.c_str(), "cookies.sqlite", nullptr), &g_free);
-    webkit_cookie_manager_set_persistent_storage(
-        webkit_website_data_manager_get_cookie_manager(manager), cookies.get(),
-        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
-                                            WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+    webkit_cookie_manager_set_persistent_storage(cookies, store.get(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
     g_object_unref(manager);
     return g_context != nullptr;
 }

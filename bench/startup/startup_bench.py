@@ -176,6 +176,8 @@ def main():
     def median(name, i):
         return statistics.median(r[i] for r in results[name])
 
+    for name, runs in results.items():
+        print("  %s runs: %s" % (name, ", ".join("%.0f ms %d KiB" % r for r in runs)), file=sys.stderr)
     t_ks, t_mb = median("ksclient", 0), median("MiniBrowser", 0)
     m_ks, m_mb = median("ksclient", 1), median("MiniBrowser", 1)
     print("start-up to load (median of %d): ksclient %.0f ms, MiniBrowser %.0f ms, ratio %.2f"

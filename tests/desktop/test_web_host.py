@@ -1,11 +1,12 @@
 """The browser host's site answers, asked by the real engine: host information at every new
-document, a new window.external object per document, and each view with its own site."""
+document, a new window.external object per document, each view with its own site, and the
+exit address kept from the engine."""
 import os
 import re
 
 import ksdesktop
 
-LINE = re.compile(r"^(\w+) title=(.*) size=(\d+) flags=0x([0-9a-f]+) dblclick=(\d+) made=(\d+) live=(\d+)$")
+LINE = re.compile(r"^(\w+) title=(.*) size=(\d+) flags=0x([0-9a-f]+) dblclick=(\d+) made=(\d+) live=(\d+) uri=(.*)$")
 
 
 class HtmlHostTest(ksdesktop.DesktopTestCase):
@@ -13,22 +14,26 @@ class HtmlHostTest(ksdesktop.DesktopTestCase):
         probe = self.start_program([os.path.join(self.build_dir, "tests", "desktop", "htmlview_probe",
                                                  "htmlview_probe"),
                                     self.server.url("pages/web/home.html"),  # moves on to other.html
-                                    self.server.url("pages/web/settitle.html#Tip")])
+                                    "<html><head><title>Tip</title></head><body>tip</body></html>"])
 
         def documents():
             rows = [LINE.match(line) for line in probe.stdout().splitlines()]
             rows = [m.groups() for m in rows if m]
             titles = {(r[0], r[1]) for r in rows}
-            return rows if {("main", "Home"), ("main", "Other"), ("tip", "Tip")} <= titles else None
+            wanted = {("main", "Home"), ("main", "Other"), ("main", "about:____ks_exit"), ("tip", "Tip")}
+            return rows if wanted <= titles else None
         rows = ksdesktop.wait_until(documents, 20, what="three documents")
         self.assertEqual(probe.stdout().splitlines()[0], "names RHtmlView RHtmlView")
-        for view, title, size, flags, dblclick, made, live in rows:
-            if not title or title == "waiting":
+        for view, title, size, flags, dblclick, made, live, uri in rows:
+            if not title:
                 continue
             self.assertEqual((size, dblclick), ("12", "0"), title)
             self.assertEqual(flags, "40000" if view == "main" else "0", (view, title))
         last = {r[0] + "/" + r[1]: r for r in rows}
         made_home, made_other = int(last["main/Home"][5]), int(last["main/Other"][5])
         self.assertGreater(made_other, made_home, "a new object for the new document")
-        # By the last line both views hold their current document's object; earlier ones are gone.
-        self.assertEqual(rows[-1][6], "2")
+        # Both views hold their current document's object; earlier ones are gone.
+        self.assertEqual(last["main/about:____ks_exit"][6], "2")
+        # The exit address never reaches the engine: it comes as a title while the page stays.
+        self.assertEqual(last["main/about:____ks_exit"][7], self.server.url("pages/web/other.html"))
+        self.assertFalse([r for r in rows if r[7].startswith("about:____")])

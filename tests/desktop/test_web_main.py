@@ -1,5 +1,6 @@
 """The messenger page in the main window: home address, captions, refresh, the quit handshake,
 lasting logins and links that ask for a new window."""
+import ctypes
 import os
 import subprocess
 import time
@@ -8,6 +9,37 @@ import urllib.parse
 import ksdesktop
 
 APP_TITLE = "Kesa网络信使"
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def unmaximize(display, wid):
+    """Asks the window manager to take the maximized state off window wid (_NET_WM_STATE)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    try:
+        ev = _ClientMessage(type=33, send_event=1, window=wid, format=32,  # ClientMessage
+                            message_type=x11.XInternAtom(dpy, b"_NET_WM_STATE", 0))
+        ev.data[0] = 0  # remove
+        ev.data[1] = x11.XInternAtom(dpy, b"_NET_WM_STATE_MAXIMIZED_VERT", 0)
+        ev.data[2] = x11.XInternAtom(dpy, b"_NET_WM_STATE_MAXIMIZED_HORZ", 0)
+        ev.data[3] = 1
+        x11.XSendEvent(dpy, x11.XDefaultRootWindow(dpy), 0, (1 << 19) | (1 << 20), ctypes.byref(ev))
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class WebViewTest(ksdesktop.DesktopTestCase):
@@ -68,6 +100,29 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         self.wait_caption(wid, "http://localhost/")  # the untitled error page carries its address
         self.assertIsNone(client.proc.poll())
 
+    def window_size(self, wid):
+        out = self.desk.xdotool("getwindowgeometry", wid)
+        return tuple(int(v) for v in out.split("Geometry:")[1].split()[0].split("x"))
+
+    def test_page_fills_the_view_and_follows_the_window_size(self):
+        client, wid = self.start_at("size.html")
+        self.wait_caption(wid, "Size")
+
+        def last_size():
+            reports = self.server.reports("size")
+            return tuple(int(v) for v in reports[-1].split("x")) if reports else None
+        for size in (None, (700, 500), (900, 640)):
+            if size:
+                unmaximize(self.desk.display, wid)
+                self.desk.xdotool("windowsize", wid, *size)
+                ksdesktop.wait_until(lambda: self.window_size(wid) == size, 10, what="window size %r" % (size,))
+            width, height = self.window_size(wid)
+            # The full width, without border; the height less only the menu and status bars.
+            ksdesktop.wait_until(lambda: last_size() and last_size()[0] == width, 10,
+                                 what="page width %d" % width)
+            self.assertLess(last_size()[1], height)
+            self.assertGreater(last_size()[1], height - 120)
+
     def test_quit_by_menu_ends_with_status_0(self):
         client, wid = self.start_at("other.html")
         self.wait_caption(wid, "Other")
@@ -122,7 +177,9 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         # Kept in the user's data folder, not in memory.
         self.assertTrue(os.path.isfile(os.path.join(data, "cookies.sqlite")), "no cookie store in " + data)
         self.assertTrue(os.path.isdir(os.path.join(data, "localstorage")), "no local storage in " + data)
-        self.assertTrue(os.path.isdir(os.path.join(self.env["XDG_CACHE_HOME"], APP_TITLE)))
+        cache = os.path.join(self.env["XDG_CACHE_HOME"], APP_TITLE)
+        for folder in (data, cache):
+            self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700, folder)
         again = self.start_client()
         self.wait_caption(again.wait_window(), "found cookie=true storage=true")
 
@@ -182,3 +239,13 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("mousemove", "--window", wid, 300, 300, "click", "3")
         ksdesktop.wait_until(menus, 10, what="the context menu")
         self.desk.xdotool("key", "Escape")
+
+    def test_mail_link_goes_to_the_mail_program_and_the_page_stays(self):
+        log = self.install_browser_stub()
+        client, wid = self.start_at("maillink.html")
+        self.wait_caption(wid, "Mail link")
+        self.desk.xdotool("mousemove", "--window", wid, 200, 200, "click", "1")
+        ksdesktop.wait_until(lambda: self.opened(log), 10, what="the mail address handed out")
+        time.sleep(1)
+        self.assertEqual(self.opened(log), ["mailto:someone@example.org?subject=same%20window"])
+        self.assertEqual(self.caption(wid), "Mail link")

@@ -2,7 +2,9 @@
 // right after its first navigation starts, "tip" keeps the site's flags at 0. Whenever a view's
 // title changes it prints one line about its current document:
 //   <view> title=<text> size=<n> flags=0x<hex> dblclick=<n> made=<externals made> live=<alive>
-// Usage: htmlview_probe MAIN_URL TIP_URL
+//          uri=<address>
+// Once the main view shows its page titled "Other", it navigates to the exit address.
+// Usage: htmlview_probe MAIN_URL TIP_HTML (the tip's document is written, as the tip does)
 #include <gtkmm/application.h>
 #include <gtkmm/box.h>
 #include <gtkmm/window.h>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "RHtmlView.h"
+#include "RWebAddress.h"
 #include "RWebContext.h"
 
 namespace {
@@ -36,23 +39,30 @@ class ProbeView : public RHtmlView {
   protected:
     void OnTitleChange(const std::string& text) override {
         const RDocHostUIInfo& info = GetDocumentHostInfo();
-        std::printf("%s title=%s size=%u flags=0x%x dblclick=%u made=%d live=%d\n", m_name,
-                    text.c_str(), info.cbSize, info.dwFlags, info.dwDoubleClick, g_made, g_live);
+        std::printf("%s title=%s size=%u flags=0x%x dblclick=%u made=%d live=%d uri=%s\n", m_name,
+                    text.c_str(), info.cbSize, info.dwFlags, info.dwDoubleClick, g_made, g_live,
+                    GetLocationURL().c_str());
         std::fflush(stdout);
+        // The main view leaves its second page for the exit address, once.
+        if (std::string(m_name) == "main" && text == "Other" && !m_bLeft) {
+            m_bLeft = true;
+            Navigate2(RWebAddress::kExitAddress);
+        }
     }
 
   private:
     const char* m_name;
+    bool m_bLeft = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: htmlview_probe MAIN_URL TIP_URL\n");
+        std::fprintf(stderr, "usage: htmlview_probe MAIN_URL TIP_HTML\n");
         return 2;
     }
-    const std::string mainUrl = argv[1], tipUrl = argv[2];
+    const std::string mainUrl = argv[1], tipHtml = argv[2];
     int gtkArgc = 1;
     auto app = Gtk::Application::create(gtkArgc, argv, "org.ksclient.htmlviewprobe",
                                         Gio::APPLICATION_NON_UNIQUE);
@@ -73,7 +83,7 @@ int main(int argc, char** argv) {
         window.show_all();
         mainView.Navigate2(mainUrl);
         mainView.SetHostFlags(DOCHOSTUIFLAG_THEME);
-        tipView.Navigate2(tipUrl);
+        tipView.LoadHtml(tipHtml, "about:blank");
         status = app->run(window);
     }
     RWebContext::Release();

@@ -40,8 +40,10 @@ TEST_F(CKSViewTitle, EveryTitleBecomesTheCaption) {
                                         "text:about:____ks_exit ", "text:about:blank"}));
 }
 
-TEST_F(CKSViewTitle, ExitTitleShowsAppTitleThenSetsQuitFlagThenPostsClose) {
+TEST_F(CKSViewTitle, ExitTitleShowsAppTitleSetsQuitFlagPostsCloseOnce) {
     TitleView view(host, profile, doc);
+    view.OnTitleChange("about:____ks_exit");
+    view.OnTitleChange("a title set while the window closes");
     view.OnTitleChange("about:____ks_exit");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"text:Kesa网络信使", "quit:1", "close"}));
 }

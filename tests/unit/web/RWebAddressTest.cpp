@@ -55,6 +55,27 @@ TEST(RWebAddress, OnlyWebAndMailAddressesLeaveForTheDefaultBrowser) {
         EXPECT_EQ(RWebAddress::MayOpenExternally(c.uri), c.allowed) << c.uri;
 }
 
+TEST(RWebAddress, SchemeFollowsTheUriGrammar) {
+    const struct {
+        const char* uri;
+        const char* scheme;
+    } cases[] = {
+        {"HTTP://x", "http"},
+        {"mailto:a@b", "mailto"},
+        {"MailTo:a@b", "mailto"},
+        {"svn+ssh://h/", "svn+ssh"},
+        {"about:blank", "about"},
+        {"1http://x", ""},
+        {":x", ""},
+        {"/a:b", ""},
+        {"a b:c", ""},
+        {"nocolon", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RWebAddress::Scheme(c.uri), c.scheme) << c.uri;
+    EXPECT_TRUE(RWebAddress::IsMailAddress("MAILTO:x@example.org"));
+    EXPECT_FALSE(RWebAddress::IsMailAddress("http://example.org/mailto:x"));
+}
+
 TEST(RDownloadSaver, OfferedNameIsTheLastPathElement) {
     const struct {
         const char* suggested;
