@@ -1,12 +1,12 @@
 #include "CCaptureCommand.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glib.h>
 
 #include "ICaptureOutput.h"
 #include "IJpegErrorReporter.h"
@@ -31,7 +31,7 @@ void UnrefSnapshot(void* surface) { cairo_surface_destroy(static_cast<cairo_surf
 
 // Keeps the JPEG library's messages of a write on another thread until they can be shown.
 class RCollectingReporter : public IJpegErrorReporter {
-public:
+  public:
     void ReportJpegError(const std::string& text) override { messages.push_back(text); }
     std::vector<std::string> messages;
 };
@@ -40,7 +40,7 @@ public:
 // destruction), which waits for the file and hands the library's messages to reporter on the
 // joining thread. The bitmap stays untouched by anyone else meanwhile.
 class RJpegJob {
-public:
+  public:
     RJpegJob(RBitmap bitmap, std::string path, IJpegErrorReporter& reporter)
         : m_bitmap(std::move(bitmap)), m_path(std::move(path)), m_reporter(reporter) {
         m_thread = g_thread_try_new("ks-jpeg", &RJpegJob::Run, this, nullptr);
@@ -60,7 +60,7 @@ public:
         for (const std::string& text : m_collected.messages) m_reporter.ReportJpegError(text);
     }
 
-private:
+  private:
     static gpointer Run(gpointer self) {
         auto* job = static_cast<RJpegJob*>(self);
         RJpegWriter writer(&job->m_collected);
@@ -78,7 +78,8 @@ private:
 
 }  // namespace
 
-CCaptureCommand::CCaptureCommand(RProfileStore& profile, ICaptureOutput& output, IJpegErrorReporter* reporter)
+CCaptureCommand::CCaptureCommand(RProfileStore& profile, ICaptureOutput& output,
+                                 IJpegErrorReporter* reporter)
     : m_profile(profile), m_output(output), m_pReporter(reporter) {}
 
 CCaptureSettings CCaptureCommand::ReadSettings(const RProfileStore& profile) {
@@ -86,14 +87,16 @@ CCaptureSettings CCaptureCommand::ReadSettings(const RProfileStore& profile) {
     CCaptureSettings s;
     s.strFilePath = profile.GetProfileString(kSection, kCaptureFilePath, DefaultCaptureFilePath());
     s.bToFile = profile.GetProfileInt(kSection, kCaptureToFile, kDefaultCaptureToFile) != 0;
-    s.bToClipboard = profile.GetProfileInt(kSection, kCaptureToClipboard, kDefaultCaptureToClipboard) != 0;
+    s.bToClipboard =
+        profile.GetProfileInt(kSection, kCaptureToClipboard, kDefaultCaptureToClipboard) != 0;
     return s;
 }
 
 std::string CCaptureCommand::ComposeNotice(const CCaptureSettings& settings) {
     std::string text = RStrings::Get(IDS_NOTICE_HEAD);
     if (settings.bToFile)
-        text += RStrings::Get(IDS_NOTICE_FILE_BEFORE) + settings.strFilePath + RStrings::Get(IDS_NOTICE_FILE_AFTER);
+        text += RStrings::Get(IDS_NOTICE_FILE_BEFORE) + settings.strFilePath +
+                RStrings::Get(IDS_NOTICE_FILE_AFTER);
     if (settings.bToClipboard) text += RStrings::Get(IDS_NOTICE_CLIPBOARD);
     return text;
 }
@@ -113,14 +116,15 @@ cairo_surface_t* CCaptureCommand::Crop(cairo_surface_t* snapshot, const RRect& r
     const int bottom = std::min(rect.bottom, cairo_image_surface_get_height(snapshot));
     if (!data || right <= left || bottom <= top) return nullptr;
     cairo_surface_t* crop = cairo_image_surface_create_for_data(
-        data + static_cast<std::ptrdiff_t>(top) * stride + static_cast<std::ptrdiff_t>(left) * 4, format,
-        right - left, bottom - top, stride);
+        data + static_cast<std::ptrdiff_t>(top) * stride + static_cast<std::ptrdiff_t>(left) * 4,
+        format, right - left, bottom - top, stride);
     if (cairo_surface_status(crop) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(crop);
         return nullptr;
     }
     cairo_surface_reference(snapshot);
-    if (cairo_surface_set_user_data(crop, &kSnapshotKey, snapshot, &UnrefSnapshot) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_set_user_data(crop, &kSnapshotKey, snapshot, &UnrefSnapshot) !=
+        CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(snapshot);
         cairo_surface_destroy(crop);
         return nullptr;
@@ -141,7 +145,8 @@ bool CCaptureCommand::Deliver(cairo_surface_t* snapshot, const RRect& rect) {
     IJpegErrorReporter& reporter = m_pReporter ? *m_pReporter : messageBox;
     std::unique_ptr<RJpegJob> jpeg;
     if (settings.bToFile)
-        jpeg = std::make_unique<RJpegJob>(RBitmap::FromSurface(crop.get()), settings.strFilePath, reporter);
+        jpeg = std::make_unique<RJpegJob>(RBitmap::FromSurface(crop.get()), settings.strFilePath,
+                                          reporter);
     if (settings.bToClipboard) m_output.PutOnClipboard(crop.get());
 
     using namespace RProfileKeys;

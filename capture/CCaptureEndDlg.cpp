@@ -83,9 +83,11 @@ void CCaptureEndDlg::OnSaveAs() {
     if (!m_pDialog) return;
     const std::string target = AskSavePath();
     if (target.empty()) return;
-    const std::string source = m_profile.GetProfileString(
-        RProfileKeys::kSection, RProfileKeys::kCaptureFilePath, RProfileKeys::DefaultCaptureFilePath());
-    ShowMessage(RStrings::Get(CCaptureSaveAs::Copy(source, target) ? IDS_CAPTURE_SAVED : IDS_CAPTURE_SAVE_FAILED));
+    const std::string source =
+        m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kCaptureFilePath,
+                                   RProfileKeys::DefaultCaptureFilePath());
+    ShowMessage(RStrings::Get(CCaptureSaveAs::Copy(source, target) ? IDS_CAPTURE_SAVED
+                                                                   : IDS_CAPTURE_SAVE_FAILED));
 }
 
 void CCaptureEndDlg::ShowMessage(const std::string& text) {

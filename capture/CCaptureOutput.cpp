@@ -6,7 +6,9 @@
 CCaptureOutput::CCaptureOutput(Gtk::Window* owner, const RProfileStore& profile)
     : m_pOwner(owner), m_profile(profile) {}
 
-bool CCaptureOutput::PutOnClipboard(cairo_surface_t* picture) { return RClipboard::SetImage(picture); }
+bool CCaptureOutput::PutOnClipboard(cairo_surface_t* picture) {
+    return RClipboard::SetImage(picture);
+}
 
 bool CCaptureOutput::ShowNotice(const std::string& text, const std::function<void()>& shown) {
     CCaptureEndDlg dlg(m_pOwner, m_profile);

@@ -13,11 +13,13 @@ std::string CCaptureSaveAs::WithDefaultExtension(const std::string& path) {
 }
 
 bool CCaptureSaveAs::Copy(const std::string& from, const std::string& to) {
-    if (from.empty() || to.empty() || !g_file_test(from.c_str(), G_FILE_TEST_IS_REGULAR)) return false;
+    if (from.empty() || to.empty() || !g_file_test(from.c_str(), G_FILE_TEST_IS_REGULAR))
+        return false;
     gchar* raw = nullptr;
     gsize length = 0;
     if (!g_file_get_contents(from.c_str(), &raw, &length, nullptr)) return false;
     std::unique_ptr<gchar, decltype(&g_free)> contents(raw, &g_free);
     // Written beside the target and renamed over it: all or nothing.
-    return g_file_set_contents(to.c_str(), contents.get(), static_cast<gssize>(length), nullptr) != FALSE;
+    return g_file_set_contents(to.c_str(), contents.get(), static_cast<gssize>(length), nullptr) !=
+           FALSE;
 }

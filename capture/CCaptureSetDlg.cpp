@@ -26,7 +26,8 @@ int CCaptureSetDlg::DoModal() {
     builder->get_widget("IDC_TO_FILE", toFile);
     builder->get_widget("IDC_TO_CLIPBOARD", toClipboard);
     builder->get_widget("IDC_END_NOTIFY", endNotify);
-    if (!dialog || !ok || !cancel || !path || !toFile || !toClipboard || !endNotify) return IDCANCEL;
+    if (!dialog || !ok || !cancel || !path || !toFile || !toClipboard || !endNotify)
+        return IDCANCEL;
 
     path->set_text(m_strFilePath);
     toFile->set_active(m_bToFile);

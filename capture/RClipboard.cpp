@@ -17,7 +17,8 @@ struct Offer {
 void GetOffer(GtkClipboard*, GtkSelectionData* data, guint, gpointer user) {
     auto* offer = static_cast<Offer*>(user);
     if (!offer->pixbuf)
-        offer->pixbuf = gdk_pixbuf_get_from_surface(offer->surface, 0, 0, cairo_image_surface_get_width(offer->surface),
+        offer->pixbuf = gdk_pixbuf_get_from_surface(offer->surface, 0, 0,
+                                                    cairo_image_surface_get_width(offer->surface),
                                                     cairo_image_surface_get_height(offer->surface));
     if (offer->pixbuf) gtk_selection_data_set_pixbuf(data, offer->pixbuf);
 }
@@ -47,8 +48,8 @@ cairo_surface_t* CopyPixels(cairo_surface_t* picture) {
     const int fromStride = cairo_image_surface_get_stride(picture);
     const int toStride = cairo_image_surface_get_stride(copy);
     for (int y = 0; y < height; ++y)
-        std::memcpy(to + static_cast<size_t>(y) * toStride, from + static_cast<size_t>(y) * fromStride,
-                    static_cast<size_t>(width) * 4);
+        std::memcpy(to + static_cast<size_t>(y) * toStride,
+                    from + static_cast<size_t>(y) * fromStride, static_cast<size_t>(width) * 4);
     cairo_surface_mark_dirty(copy);
     return copy;
 }
@@ -74,8 +75,8 @@ bool SetImage(cairo_surface_t* picture) {
     GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
     gtk_target_list_unref(list);
     GtkClipboard* clipboard = gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
-    const gboolean owned = gtk_clipboard_set_with_data(clipboard, targets, static_cast<guint>(count), &GetOffer,
-                                                       &ClearOffer, offer);
+    const gboolean owned = gtk_clipboard_set_with_data(
+        clipboard, targets, static_cast<guint>(count), &GetOffer, &ClearOffer, offer);
     gtk_target_table_free(targets, count);
     if (!owned) {
         ClearOffer(clipboard, offer);

@@ -24,9 +24,12 @@ void CMainFrame::OnScreenCapture() {
 void CMainFrame::OnCaptureSettings() {
     using namespace RProfileKeys;
     CCaptureSetDlg dlg(this);  // the main window owns a dialog without a parent of its own
-    dlg.m_strFilePath = m_profile.GetProfileString(kSection, kCaptureFilePath, DefaultCaptureFilePath());
-    dlg.m_bToClipboard = m_profile.GetProfileInt(kSection, kCaptureToClipboard, kDefaultCaptureToClipboard) != 0;
-    dlg.m_bEndNotify = m_profile.GetProfileInt(kSection, kCaptureEndNotify, kDefaultCaptureEndNotify) != 0;
+    dlg.m_strFilePath =
+        m_profile.GetProfileString(kSection, kCaptureFilePath, DefaultCaptureFilePath());
+    dlg.m_bToClipboard =
+        m_profile.GetProfileInt(kSection, kCaptureToClipboard, kDefaultCaptureToClipboard) != 0;
+    dlg.m_bEndNotify =
+        m_profile.GetProfileInt(kSection, kCaptureEndNotify, kDefaultCaptureEndNotify) != 0;
     // "capture_to_file" is neither shown nor stored here: its box always shows ticked.
     if (dlg.DoModal() != CCaptureSetDlg::IDOK) return;
     m_profile.WriteProfileString(kSection, kCaptureFilePath, dlg.m_strFilePath);

@@ -87,11 +87,13 @@ int main() {
                 int format = 0;
                 unsigned long count = 0, after = 0;
                 unsigned char* bytes = nullptr;
-                if (XGetWindowProperty(d, w, a.data, 0, 64 * 1024 * 1024, True, AnyPropertyType, &type, &format,
-                                       &count, &after, &bytes) == Success &&
+                if (XGetWindowProperty(d, w, a.data, 0, 64 * 1024 * 1024, True, AnyPropertyType,
+                                       &type, &format, &count, &after, &bytes) == Success &&
                     bytes) {
-                    if (type == a.png && format == 8) png.assign(bytes, bytes + count);
-                    else if (type == a.incr) std::fprintf(stderr, "clipboard_keeper: INCR transfers not supported\n");
+                    if (type == a.png && format == 8)
+                        png.assign(bytes, bytes + count);
+                    else if (type == a.incr)
+                        std::fprintf(stderr, "clipboard_keeper: INCR transfers not supported\n");
                     XFree(bytes);
                 }
             }
@@ -101,7 +103,8 @@ int main() {
                 std::fflush(stdout);
             }
             const Atom property = pending.property != None ? pending.property : pending.target;
-            XChangeProperty(d, pending.requestor, property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+            XChangeProperty(d, pending.requestor, property, XA_ATOM, 32, PropModeReplace, nullptr,
+                            0);
             Reply(d, pending, png.empty() ? None : property);
             saving = false;
         }

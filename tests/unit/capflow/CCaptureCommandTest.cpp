@@ -1,15 +1,12 @@
 // The capture command after the overlay: settings, crop, clipboard, JPEG file, notice and
 // "capture_end_notify", with a real profile file and the real JPEG writer; only the clipboard
 // and the notice window are stood in for.
-#include <gtest/gtest.h>
-
 #include <glib.h>
-
-#include <cstdio>
-
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -29,7 +26,8 @@ using RProfileKeys::kSection;
 
 // The colour of pixel (x, y) of the test picture: sharp blocks, so a shifted crop shows.
 uint32_t Pattern(int x, int y) {
-    const uint32_t r = (x / 16) % 2 ? 230 : 20, g = (y / 16) % 2 ? 200 : 40, b = ((x + y) / 32) % 2 ? 250 : 10;
+    const uint32_t r = (x / 16) % 2 ? 230 : 20, g = (y / 16) % 2 ? 200 : 40,
+                   b = ((x + y) / 32) % 2 ? 250 : 10;
     return (r << 16) | (g << 8) | b;
 }
 
@@ -49,7 +47,8 @@ struct Surface {
 };
 
 uint32_t PixelOf(cairo_surface_t* s, int x, int y) {
-    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    const unsigned char* row =
+        cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
 }
 
@@ -92,7 +91,7 @@ Decoded DecodeJpeg(const std::string& path) {
 
 // What reached the stand-in clipboard and notice, in order.
 class RecordingOutput : public ICaptureOutput {
-public:
+  public:
     bool PutOnClipboard(cairo_surface_t* picture) override {
         events.push_back("clipboard");
         clipW = cairo_image_surface_get_width(picture);
@@ -120,7 +119,7 @@ public:
 };
 
 class NoReporter : public IJpegErrorReporter {
-public:
+  public:
     void ReportJpegError(const std::string& text) override { messages.push_back(text); }
     std::vector<std::string> messages;
 };
@@ -131,7 +130,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 class CaptureCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/capflow-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -142,7 +141,8 @@ protected:
 
     void Settings(int toFile, int toClipboard, int endNotify, const std::string& path = "") {
         RProfileStore p(profilePath);
-        p.WriteProfileString(kSection, RProfileKeys::kCaptureFilePath, path.empty() ? capturePath : path);
+        p.WriteProfileString(kSection, RProfileKeys::kCaptureFilePath,
+                             path.empty() ? capturePath : path);
         p.WriteProfileInt(kSection, RProfileKeys::kCaptureToFile, toFile);
         p.WriteProfileInt(kSection, RProfileKeys::kCaptureToClipboard, toClipboard);
         if (endNotify >= 0) p.WriteProfileInt(kSection, RProfileKeys::kCaptureEndNotify, endNotify);
@@ -155,7 +155,8 @@ protected:
     }
 
     int EndNotify() const {
-        return RProfileStore(profilePath).GetProfileInt(kSection, RProfileKeys::kCaptureEndNotify, -1);
+        return RProfileStore(profilePath)
+            .GetProfileInt(kSection, RProfileKeys::kCaptureEndNotify, -1);
     }
 
     std::string dir, profilePath, capturePath;
@@ -166,12 +167,14 @@ protected:
 
 TEST(CaptureNotice, ComposedFromTheSettingsInOrder) {
     const std::string head = "您的屏幕截图：\r\n\r\n";
-    const std::string file = "已保存在文件[ /p/a b.jpg ]中，您可以将此图片作为附件发送给其他用户；\r\n\r\n";
+    const std::string file =
+        "已保存在文件[ /p/a b.jpg ]中，您可以将此图片作为附件发送给其他用户；\r\n\r\n";
     const std::string clip = "已保存在剪贴板上，您可以将其粘贴到其他软件中；";
     struct Case {
         bool toFile, toClipboard;
         std::string text;
-    } cases[] = {{true, true, head + file + clip}, {true, false, head + file}, {false, true, head + clip}};
+    } cases[] = {
+        {true, true, head + file + clip}, {true, false, head + file}, {false, true, head + clip}};
     for (const Case& c : cases) {
         CCaptureSettings s;
         s.strFilePath = "/p/a b.jpg";
@@ -203,7 +206,8 @@ TEST_F(CaptureCommandTest, BothDeliveriesGiveTheExactCropTheJpegAndTheNotice) {
     ASSERT_EQ(64, output.clipW);
     ASSERT_EQ(45, output.clipH);
     for (int y = 0; y < 45; ++y)
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(Pattern(13 + x, 21 + y), output.clip[y * 64 + x]) << x << "," << y;
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(Pattern(13 + x, 21 + y), output.clip[y * 64 + x]) << x << "," << y;
 
     const Decoded jpeg = DecodeJpeg(capturePath);
     ASSERT_EQ(64, jpeg.width);
@@ -216,11 +220,13 @@ TEST_F(CaptureCommandTest, BothDeliveriesGiveTheExactCropTheJpegAndTheNotice) {
             const uint32_t p = Pattern(13 + x, 21 + y);
             bool uniform = true;
             for (int dy = -3; dy <= 3; ++dy)
-                for (int dx = -3; dx <= 3; ++dx) uniform = uniform && Pattern(13 + x + dx, 21 + y + dy) == p;
+                for (int dx = -3; dx <= 3; ++dx)
+                    uniform = uniform && Pattern(13 + x + dx, 21 + y + dy) == p;
             if (!uniform) continue;
             ++checked;
             const unsigned char* d = &jpeg.rgb[(y * 64 + x) * 3];
-            const int e[] = {int(p >> 16 & 255) - d[0], int(p >> 8 & 255) - d[1], int(p & 255) - d[2]};
+            const int e[] = {int(p >> 16 & 255) - d[0], int(p >> 8 & 255) - d[1],
+                             int(p & 255) - d[2]};
             for (int v : e) worst = std::max(worst, std::abs(v));
         }
     EXPECT_GT(checked, 300);
@@ -311,7 +317,8 @@ TEST(CaptureCrop, SharesThePixelsAndKeepsTheSnapshotAlive) {
     auto* screen = new Surface(40, 30);
     cairo_surface_t* crop = CCaptureCommand::Crop(screen->s, {5, 6, 25, 16});
     ASSERT_NE(nullptr, crop);
-    EXPECT_EQ(cairo_image_surface_get_data(screen->s) + 6 * cairo_image_surface_get_stride(screen->s) + 20,
+    EXPECT_EQ(cairo_image_surface_get_data(screen->s) +
+                  6 * cairo_image_surface_get_stride(screen->s) + 20,
               cairo_image_surface_get_data(crop));
     delete screen;  // the crop still holds the snapshot
     EXPECT_EQ(Pattern(5, 6), PixelOf(crop, 0, 0));

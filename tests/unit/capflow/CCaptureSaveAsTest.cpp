@@ -1,8 +1,7 @@
 // "将截图另存为...": the default extension and the all-or-nothing copy.
-#include <gtest/gtest.h>
-
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -18,19 +17,17 @@ TEST(CaptureSaveAs, DefaultExtensionOnlyForNamesWithout) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"/home/u/shot", "/home/u/shot.jpg"},
-        {"/home/u/shot.jpg", "/home/u/shot.jpg"},
-        {"/home/u/shot.JPEG", "/home/u/shot.JPEG"},
-        {"/home/u/shot.png", "/home/u/shot.png"},
+        {"/home/u/shot", "/home/u/shot.jpg"},       {"/home/u/shot.jpg", "/home/u/shot.jpg"},
+        {"/home/u/shot.JPEG", "/home/u/shot.JPEG"}, {"/home/u/shot.png", "/home/u/shot.png"},
         {"/home/u.d/shot", "/home/u.d/shot.jpg"},  // a dot in a folder name is no extension
-        {"/home/u/.hidden", "/home/u/.hidden.jpg"},
-        {"", ""},
+        {"/home/u/.hidden", "/home/u/.hidden.jpg"}, {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.out, CCaptureSaveAs::WithDefaultExtension(c.in)) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.out, CCaptureSaveAs::WithDefaultExtension(c.in)) << c.in;
 }
 
 class CaptureCopyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/capflow-copy-XXXXXX";
         dir = mkdtemp(tmpl);
