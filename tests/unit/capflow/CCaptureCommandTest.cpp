@@ -299,6 +299,7 @@ TEST_F(CaptureCommandTest, MissingFolderStillNamedInTheNoticeAndNoFile) {
     EXPECT_FALSE(g_file_test(missing.c_str(), G_FILE_TEST_EXISTS));
     ASSERT_EQ(1u, output.notices.size());
     EXPECT_NE(std::string::npos, output.notices[0].find("[ " + missing + " ]"));
+    EXPECT_TRUE(reporter.messages.empty());  // no library error: the file just cannot be made
 }
 
 TEST_F(CaptureCommandTest, RectIsCutToTheScreen) {
