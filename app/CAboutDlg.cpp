@@ -14,12 +14,7 @@ int CAboutDlg::DoModal() {
     m_builder->get_widget("IDOK", ok);
     if (!m_pDialog || !ok) return Gtk::RESPONSE_CANCEL;
     ok->signal_clicked().connect([this] { m_pDialog->response(Gtk::RESPONSE_OK); });
-    if (m_pParent) m_pDialog->set_transient_for(*m_pParent);
-    m_pDialog->set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
-    RUiBuilder::SetModalFrame(*m_pDialog);
-    ok->grab_focus();
-    const int result = m_pDialog->run();
-    m_pDialog->hide();
+    const int result = RUiBuilder::RunModal(*m_pDialog, m_pParent, *ok);
     delete m_pDialog;  // a toplevel from a builder belongs to whoever takes it
     m_pDialog = nullptr;
     return result;

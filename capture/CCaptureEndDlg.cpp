@@ -45,15 +45,10 @@ int CCaptureEndDlg::DoModal() {
         });
     }
 
-    if (m_pParent) dialog->set_transient_for(*m_pParent);
-    dialog->set_position(m_pParent ? Gtk::WIN_POS_CENTER_ON_PARENT : Gtk::WIN_POS_CENTER);
-    RUiBuilder::SetModalFrame(*dialog);
-    close->grab_focus();
     m_pDialog = dialog.get();
-    const int result = dialog->run();
+    const int result = RUiBuilder::RunModal(*dialog, m_pParent, *close);
     m_pDialog = nullptr;
     if (result == IDOK) m_bNoMorePrompt = noMorePrompt->get_active();
-    dialog->hide();
     return result == IDOK ? IDOK : IDCANCEL;
 }
 

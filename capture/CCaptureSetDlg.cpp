@@ -36,17 +36,12 @@ int CCaptureSetDlg::DoModal() {
     ok->signal_clicked().connect([&dialog] { dialog->response(IDOK); });
     cancel->signal_clicked().connect([&dialog] { dialog->response(IDCANCEL); });
 
-    if (m_pParent) dialog->set_transient_for(*m_pParent);
-    dialog->set_position(m_pParent ? Gtk::WIN_POS_CENTER_ON_PARENT : Gtk::WIN_POS_CENTER);
-    RUiBuilder::SetModalFrame(*dialog);
-    ok->grab_focus();
-    const int result = dialog->run();
+    const int result = RUiBuilder::RunModal(*dialog, m_pParent, *ok);
     if (result == IDOK) {
         m_strFilePath = path->get_text();
         m_bToFile = toFile->get_active();
         m_bToClipboard = toClipboard->get_active();
         m_bEndNotify = endNotify->get_active();
     }
-    dialog->hide();
     return result == IDOK ? IDOK : IDCANCEL;
 }

@@ -38,17 +38,12 @@ int CServerDlg::DoModal() {
     ok->signal_clicked().connect([this] { OnOK(); });
     cancel->signal_clicked().connect([this] { m_pDialog->response(IDCANCEL); });
 
-    if (m_pParent) m_pDialog->set_transient_for(*m_pParent);
-    m_pDialog->set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
-    RUiBuilder::SetModalFrame(*m_pDialog);
-    m_pEdit->grab_focus();
-    const int result = m_pDialog->run();
+    const int result = RUiBuilder::RunModal(*m_pDialog, m_pParent, *m_pEdit);
     if (result == IDOK) {
         // The data passed the check in OnOK; read the controls back.
         m_strServer = m_pEdit->get_text();
         m_bReconnect = m_pCheck->get_active();
     }
-    m_pDialog->hide();
     delete m_pDialog;
     m_pDialog = nullptr;
     return result == IDOK ? IDOK : IDCANCEL;

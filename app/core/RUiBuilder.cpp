@@ -62,4 +62,14 @@ void SetModalFrame(Gtk::Window& dialog) {
     else dialog.signal_realize().connect(apply);
 }
 
+int RunModal(Gtk::Dialog& dialog, Gtk::Window* parent, Gtk::Widget& focus) {
+    if (parent) dialog.set_transient_for(*parent);
+    dialog.set_position(parent ? Gtk::WIN_POS_CENTER_ON_PARENT : Gtk::WIN_POS_CENTER);
+    SetModalFrame(dialog);
+    focus.grab_focus();
+    const int result = dialog.run();
+    dialog.hide();
+    return result;
+}
+
 }  // namespace RUiBuilder

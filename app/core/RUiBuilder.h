@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtkmm/builder.h>
+#include <gtkmm/dialog.h>
 
 #include <string>
 
@@ -20,5 +21,9 @@ Glib::RefPtr<Gtk::Builder> Load(const std::string& file);
 // Gives a dialog the window-manager frame of a modal dialog box: caption, close box and
 // system menu, no minimise or maximise box, not resizable.
 void SetModalFrame(Gtk::Window& dialog);
+
+// Runs dialog modally over parent (may be null) with focus first, as a modal dialog box, and hides
+// it when it ends; returns the response. The controls keep their state for the caller to read.
+int RunModal(Gtk::Dialog& dialog, Gtk::Window* parent, Gtk::Widget& focus);
 
 }  // namespace RUiBuilder
