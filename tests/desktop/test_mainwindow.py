@@ -1,6 +1,7 @@
 """The main window as a user meets it: one maximised window, its caption, the full main menu,
 the status bar with its prompts, the about box, File > Exit and the command-line options."""
 import os
+import socket
 import subprocess
 import time
 
@@ -20,6 +21,19 @@ MAIN_MENU = [
 
 
 class MainWindowTest(ksdesktop.DesktopTestCase):
+    def setUp(self):
+        super().setUp()
+        # A server that takes the connection and never answers: the home page stays loading, so
+        # the caption is the program's own until a page title would replace it.
+        self.silent = socket.socket()
+        self.silent.bind(("127.0.0.1", 0))
+        self.silent.listen(16)
+        self.write_profile({"server_addr": "127.0.0.1:%d/" % self.silent.getsockname()[1]})
+
+    def tearDown(self):
+        self.silent.close()
+        super().tearDown()
+
     def start(self):
         client = self.start_client()
         wid = client.wait_window()
@@ -114,13 +128,16 @@ class MainWindowTest(ksdesktop.DesktopTestCase):
         time.sleep(1)
         self.assertIsNone(client.proc.poll())
 
-    def test_profile_of_its_own(self):
+    def test_data_goes_to_the_test_folders_only(self):
+        real = os.path.join(os.path.expanduser("~"), ".local", "share", APP_TITLE)
+        before = os.stat(real).st_mtime if os.path.exists(real) else None
         client, wid = self.start()
         self.desk.xdotool("windowactivate", "--sync", wid)
         self.desk.xdotool("key", "alt+f", "x")
         client.wait_exit(10)
-        # Nothing was written outside this test's HOME.
-        self.assertTrue(self.env["XDG_CONFIG_HOME"].startswith(self.tmp))
+        self.assertTrue(os.path.isdir(os.path.join(self.env["XDG_DATA_HOME"], APP_TITLE)))
+        after = os.stat(real).st_mtime if os.path.exists(real) else None
+        self.assertEqual(before, after)
 
 
 class CommandLineTest(ksdesktop.DesktopTestCase):
