@@ -134,9 +134,13 @@ class WebViewTest(ksdesktop.DesktopTestCase):
             captions = spy.communicate(timeout=5)[0].splitlines()
         finally:
             spy.kill()
-        # While it quits, the caption shows the application title, never the exit address.
-        self.assertIn(APP_TITLE, captions[-1])
+        # While it quits, the caption shows the application title, never the exit address. The
+        # window can be gone before xprop reads the last change (it then prints no value); the
+        # last value it did read must not be the page's any more unless that happened.
+        values = [line for line in captions if "=" in line]
         self.assertNotIn("ks_exit", "".join(captions))
+        if len(values) == len(captions):
+            self.assertIn(APP_TITLE, values[-1])
 
     def test_page_navigating_to_exit_address_ends_with_status_0(self):
         client, wid = self.start_at("gotoexit.html")
