@@ -27,23 +27,22 @@ std::string CCaptureController::FormatPosition() const {
     return FormatPosition(tracker.GetRect(), dlg ? dlg->GetCursorPos() : RPoint{});
 }
 
-void CCaptureController::ShowBoxAt(const RPoint& p) {
+void CCaptureController::UpdateBox(const RPoint& p) {
     dlg->SetPositionText(FormatPosition());
     dlg->PlacePositionBox(p.x, p.y);
+}
+
+void CCaptureController::ShowBoxAt(const RPoint& p) {
+    UpdateBox(p);
     dlg->ShowPositionBox(true);
 }
 
 void CCaptureController::OnMouseMove(const RPoint& p) {
-    if (!dlg) return;
-    if (tracker.IsSizing()) {
-        dlg->SetPositionText(FormatPosition());
-        dlg->PlacePositionBox(p.x, p.y);
-        tracker.SizeTo(p.x, p.y);
-    } else if (tracker.IsMoving()) {
-        dlg->SetPositionText(FormatPosition());
-        dlg->PlacePositionBox(p.x, p.y);
-        tracker.MoveTo(p.x, p.y);
-    }
+    if (!dlg || !(tracker.IsSizing() || tracker.IsMoving())) return;
+    // The text is composed before the tracker follows this move.
+    UpdateBox(p);
+    if (tracker.IsSizing()) tracker.SizeTo(p.x, p.y);
+    else tracker.MoveTo(p.x, p.y);
 }
 
 void CCaptureController::OnLButtonDown(const RPoint& p) {
@@ -59,18 +58,16 @@ void CCaptureController::OnLButtonDown(const RPoint& p) {
     switch (tracker.HitTest(p)) {
         case HIT_INSIDE:
             tracker.BeginMove(p.x, p.y);
-            dlg->CapturePointer();
-            ShowBoxAt(p);
             break;
         case HIT_HANDLE:
         case HIT_EDGE:
             tracker.BeginSize(p.x, p.y);
-            dlg->CapturePointer();
-            ShowBoxAt(p);
             break;
         default:
-            break;
+            return;
     }
+    dlg->CapturePointer();
+    ShowBoxAt(p);
 }
 
 void CCaptureController::OnLButtonUp(const RPoint&) {
@@ -161,19 +158,10 @@ int CCaptureController::OnSetCursor() const {
             // A corner point outside every hit rectangle cannot occur; fall back to handle 0.
             return tracker.Cursor(h >= 0 ? h : 0);
         }
-        case HIT_EDGE:
-            switch (tracker.SideHitTest(p.x, p.y)) {
-                case SIDE_TOP:
-                    return tracker.Cursor(1);
-                case SIDE_RIGHT:
-                    return tracker.Cursor(3);
-                case SIDE_BOTTOM:
-                    return tracker.Cursor(5);
-                case SIDE_LEFT:
-                    return tracker.Cursor(7);
-                default:
-                    return 0;
-            }
+        case HIT_EDGE: {
+            const int h = RRectTracker::SideHandle(tracker.SideHitTest(p.x, p.y));
+            return h >= 0 ? tracker.Cursor(h) : 0;
+        }
         case HIT_INSIDE:
             return tracker.Cursor(RRectTracker::moveCursor);
         default:

@@ -60,6 +60,8 @@ class CCaptureController {
 
   private:
     void ShowBoxAt(const RPoint& p);
+    // The position text set into the box, and the box placed at p.
+    void UpdateBox(const RPoint& p);
 
     ICaptureView* dlg = nullptr;
     RRectTracker tracker;

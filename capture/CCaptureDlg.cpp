@@ -102,11 +102,15 @@ CCaptureDlg::CCaptureDlg() : Gtk::Window(Gtk::WINDOW_POPUP), snapshot(0, 0, -1, 
 }
 
 CCaptureDlg::~CCaptureDlg() {
+    StopInput();
+    if (loop) g_main_loop_unref(loop);
+}
+
+void CCaptureDlg::StopInput() {
     panelTimer.disconnect();
     finishTimer.disconnect();
     grabRetry.disconnect();
     Ungrab();
-    if (loop) g_main_loop_unref(loop);
 }
 
 bool CCaptureDlg::HasWindow() const { return get_realized() && running; }
@@ -141,10 +145,7 @@ int CCaptureDlg::DoModal() {
     if (!loop) loop = g_main_loop_new(nullptr, FALSE);
     g_main_loop_run(loop);
     // The overlay's windows go; the object keeps the snapshot and the result.
-    panelTimer.disconnect();
-    finishTimer.disconnect();
-    grabRetry.disconnect();
-    Ungrab();
+    StopInput();
     running = false;
     panel.Destroy();
     positionWindow.hide();
@@ -245,16 +246,11 @@ bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
 }
 
 void CCaptureDlg::DrawTracker(RTracker& tracker) {
-    Glib::RefPtr<Gdk::Window> w = get_window();
-    if (!w || !get_mapped()) {
-        // Not on the screen yet: the tracker appears with the first full paint.
-        RRegionTrackerPainter none;
-        tracker.Draw(none);
-        return;
-    }
     RRegionTrackerPainter region;
     tracker.Draw(region);
-    if (cairo_region_is_empty(region.Region())) return;
+    // Not on the screen yet: the tracker appears with the first full paint.
+    Glib::RefPtr<Gdk::Window> w = get_window();
+    if (!w || !get_mapped() || cairo_region_is_empty(region.Region())) return;
     cairo_region_t* logical = LogicalRegion(region.Region());
     GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), logical);
     cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);

@@ -92,6 +92,8 @@ class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWind
     void UpdateCursor();
     bool TryGrab();
     void Ungrab();
+    // Ends the timers and the grabs; safe to call more than once.
+    void StopInput();
     // Paints the snapshot on cr (in GTK's units), one snapshot pixel per device pixel.
     void PaintSnapshot(cairo_t* cr);
     // A point in GTK's units as device pixels, and a region of device pixels in GTK's units

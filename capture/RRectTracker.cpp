@@ -115,25 +115,21 @@ void RRectTracker::BeginSize(int x, int y) {
         if (h >= 0) active = h;
         AnchorFromActive();
     } else if (hit == HIT_EDGE) {
-        switch (SideHitTest(x, y)) {
-            case SIDE_TOP:
-                active = 1;
-                break;
-            case SIDE_RIGHT:
-                active = 3;
-                break;
-            case SIDE_BOTTOM:
-                active = 5;
-                break;
-            case SIDE_LEFT:
-                active = 7;
-                break;
-            default:
-                break;
-        }
+        const int h = SideHandle(SideHitTest(x, y));
+        if (h >= 0) active = h;
         AnchorFromActive();
     }
     sizing = true;
+}
+
+int RRectTracker::SideHandle(int side) {
+    switch (side) {
+        case SIDE_TOP: return 1;
+        case SIDE_RIGHT: return 3;
+        case SIDE_BOTTOM: return 5;
+        case SIDE_LEFT: return 7;
+        default: return -1;
+    }
 }
 
 void RRectTracker::SizeTo(int px, int py) {

@@ -62,6 +62,8 @@ class RRectTracker : public RTracker {
     void RequestRepaint(const RRect* area = nullptr);
     // The side whose edge line (corners excluded) the point lies on, or SIDE_NONE.
     int SideHitTest(int x, int y) const;
+    // The side handle of a side code (1 top, 3 right, 5 bottom, 7 left); -1 for SIDE_NONE.
+    static int SideHandle(int side);
 
     // The area RequestRepaint(nullptr) restores now.
     RRect EraseRect() const { return rect.Inflated(eraseMargin); }

@@ -1,14 +1,13 @@
 #include "RBitmap.h"
 
+#include "RDib.h"
+
 #include <cstring>
 #include <new>
 #include <utility>
 
 RBitmap::RBitmap(int width, int height, int bitsPerPixel) {
-    switch (bitsPerPixel) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return;
-    }
+    if (bitsPerPixel <= 0 || !RDib::IsSupportedBitCount(unsigned(bitsPerPixel))) return;
     if (width <= 0 || height <= 0) return;
     const std::uint64_t rowBits = std::uint64_t(width) * unsigned(bitsPerPixel);
     const std::uint64_t rowBytes = (rowBits + 15) / 16 * 2;
@@ -21,7 +20,7 @@ RBitmap::RBitmap(int width, int height, int bitsPerPixel) {
     this->bitsPerPixel = bitsPerPixel;
     stride = std::size_t(rowBytes);
     pixels = owned.get();
-    if (bitsPerPixel <= 8) colourTable.assign(std::size_t(4) << bitsPerPixel, 0);
+    colourTable.assign(4 * std::size_t(RDib::ColourTableEntries(unsigned(bitsPerPixel))), 0);
 }
 
 RBitmap::RBitmap(RBitmap&& other) noexcept { *this = std::move(other); }

@@ -169,8 +169,8 @@ bool RJpegWriter::SaveBitmap(const RBitmap* bitmap, const std::string& path) con
 
 std::unique_ptr<RDib> RJpegWriter::BitmapToDib(const RBitmap* bitmap,
                                                std::uint32_t compression) const {
-    if (compression == kBiBitfields) return nullptr;
-    // Only uncompressed blocks are made; nothing here could produce the other encodings.
+    // Only uncompressed blocks are made (BI_BITFIELDS among the refused); nothing here could
+    // produce the other encodings.
     if (compression != kBiRgb || bitmap == nullptr || bitmap->IsEmpty()) return nullptr;
 
     const unsigned bits = unsigned(bitmap->BitsPerPixel());

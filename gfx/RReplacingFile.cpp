@@ -33,7 +33,6 @@ bool RReplacingFile::Open(const std::string& path) {
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        temporary.clear();
         stream = std::fopen(target.c_str(), "wb");
         return stream != nullptr;
     }

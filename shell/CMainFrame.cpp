@@ -1,16 +1,15 @@
 #include "CMainFrame.h"
 
-
 #include "CKSDoc.h"
 #include "CKSExternal.h"
 #include "CKSView.h"
 #include "CServerDlg.h"
-#include "RProfileKeys.h"
-#include "RProfileStore.h"
 #include "CTrayBinding.h"
 #include "RCommandIds.h"
 #include "RMenuResource.h"
 #include "RMessageQueue.h"
+#include "RProfileKeys.h"
+#include "RProfileStore.h"
 #include "RResources.h"
 #include "RStatusIconShell.h"
 #include "RStrings.h"
@@ -62,7 +61,6 @@ bool CMainFrame::PreCreateWindow() {
 }
 
 bool CMainFrame::OnCreate() {
-    RResources::Ensure();
     set_icon_list(MainIcons());
     m_hIconMain = LoadIcon("icons/main-32.png");
     m_hIconBlank = LoadIcon("icons/blank.png");
@@ -110,7 +108,7 @@ bool CMainFrame::OnCreate() {
     m_tipDlg.Create(external, m_pView.get());
     m_timer = Glib::signal_timeout().connect(
         [this] {
-            OnTimer(10);
+            OnTimer(CTipRules::kTimerId);
             return true;
         },
         CTipRules::kTimerMs);
@@ -176,12 +174,11 @@ void CMainFrame::OnDestroy() { UnhookTray(); }
 
 void CMainFrame::HookTray() {
     m_pTrayShell = std::make_unique<RStatusIconShell>();
-    m_pTray = std::make_unique<RTrayIcon>(RStrings::Get(IDS_TRAY_TIP), m_hIconMain ? m_hIconMain->gobj() : nullptr,
-                                          *m_pTrayShell);
-    m_pTrayShell->Attach(m_pTray.get());
-    CTrayBinding<CMainFrame>::Hook(*m_pTray, this);
     GdkPixbuf* icons[] = {m_hIconMain ? m_hIconMain->gobj() : nullptr,
                           m_hIconBlank ? m_hIconBlank->gobj() : nullptr};
+    m_pTray = std::make_unique<RTrayIcon>(RStrings::Get(IDS_TRAY_TIP), icons[0], *m_pTrayShell);
+    m_pTrayShell->Attach(m_pTray.get());
+    CTrayBinding<CMainFrame>::Hook(*m_pTray, this);
     m_pTray->SetIcons(icons, 2);
 }
 
@@ -239,7 +236,7 @@ void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
 }
 
 void CMainFrame::OnTimer(int id) {
-    if (id != 10 || !CTipRules::ShouldHide(m_clock.GetTickCount(), m_tipShownAt)) return;
+    if (id != CTipRules::kTimerId || !CTipRules::ShouldHide(m_clock.GetTickCount(), m_tipShownAt)) return;
     m_tipShownAt = 0;
     m_tipDlg.hide();
 }

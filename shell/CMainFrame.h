@@ -58,7 +58,7 @@ public:
     // hides it on its first tick more than five seconds later.
     void ShowTip(const std::string& text, long nWidth, long nHeight) override;
     bool IsMainWindowActive() override { return is_active(); }
-    // The frame's 200 ms timer (id 10).
+    // The frame's 200 ms timer (CTipRules::kTimerId).
     void OnTimer(int id);
     CTipDlg& GetTipDlg() { return m_tipDlg; }
 

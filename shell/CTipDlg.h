@@ -15,7 +15,7 @@
 class CTipDlg : public Gtk::Window {
 public:
     CTipDlg();
-    ~CTipDlg() override;
+    ~CTipDlg() override = default;
 
     // Creates the view (loading "about:blank") with the given window.external factory, sharing
     // the web process of related; false when the view cannot be made.

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "RStrings.h"
+
 uint32_t RTickCount::GetTickCount() {
     return static_cast<uint32_t>(static_cast<uint64_t>(g_get_monotonic_time()) / 1000u);
 }
@@ -13,9 +15,7 @@ Rect Place(long screenWidth, long screenHeight, long width, long height) {
 }
 
 std::string Compose(const std::string& templ, const std::string& text) {
-    const size_t at = templ.find("%s");
-    if (at == std::string::npos) return templ;
-    return templ.substr(0, at) + text + templ.substr(at + 2);
+    return RStrings::Insert(templ, text);
 }
 
 bool ShouldHide(uint32_t now, uint32_t shownAt) {

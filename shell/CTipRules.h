@@ -24,6 +24,7 @@ namespace CTipRules {
 constexpr int kRightMargin = 20;
 constexpr int kBottomMargin = 50;
 constexpr uint32_t kShowMs = 5000;
+constexpr int kTimerId = 10;  // the frame's timer that hides the tip
 constexpr unsigned kTimerMs = 200;
 
 struct Rect {

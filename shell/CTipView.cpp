@@ -7,7 +7,7 @@ static constexpr const char* kTipAddress = "about:blank";
 void CTipView::WriteHtml(const std::string& html) {
     if (!GetBrowser()) return;
     m_bWritePending = true;
-    webkit_web_view_load_html(GetBrowser(), html.c_str(), kTipAddress);
+    LoadHtml(html, kTipAddress);
 }
 
 void CTipView::OnDocumentCommitted() {

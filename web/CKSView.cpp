@@ -24,9 +24,7 @@ void CKSView::OnInitialUpdate() {
 void CKSView::OnUpdate(CKSView*, long lHint) {
     switch (lHint) {
         case HINT_HOME:
-            Navigate2(RWebAddress::Home(
-                m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
-                                           RProfileKeys::kDefaultServerHost)));
+            Navigate2(RWebAddress::Home(StoredServerAddr()));
             break;
         case HINT_LAYOUT:
             Relayout();
@@ -56,11 +54,14 @@ void CKSView::OnTitleChange(const std::string& text) {
 Gtk::Window* CKSView::GetDialogParent() { return m_host.GetMainWindow(); }
 
 void CKSView::OnDocumentCommitted() {
-    m_strHomeOrigin = RBridgeOrigin::OfHome(m_profile.GetProfileString(
-        RProfileKeys::kSection, RProfileKeys::kServerAddr, RProfileKeys::kDefaultServerHost));
+    m_strHomeOrigin = RBridgeOrigin::OfHome(StoredServerAddr());
 }
 
 bool CKSView::BridgeAllows(const std::string& requestOrigin) const {
-    const std::string document = RBridgeOrigin::Of(GetLocationURL());
-    return !m_strHomeOrigin.empty() && document == m_strHomeOrigin && requestOrigin == document;
+    return RBridgeOrigin::Allows(RBridgeOrigin::Of(GetLocationURL()), m_strHomeOrigin, requestOrigin);
+}
+
+std::string CKSView::StoredServerAddr() const {
+    return m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
+                                      RProfileKeys::kDefaultServerHost);
 }

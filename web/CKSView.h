@@ -50,6 +50,9 @@ class CKSView : public RHtmlView {
     Gtk::Window* GetDialogParent() override;
 
   private:
+    // "server_addr" as stored now (the default host when absent).
+    std::string StoredServerAddr() const;
+
     IKSViewHost& m_host;
     RProfileStore& m_profile;
     CKSDoc& m_doc;

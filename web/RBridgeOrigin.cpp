@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "RWebAddress.h"
+
 namespace RBridgeOrigin {
 
 std::string Of(const std::string& url) {
@@ -24,14 +26,15 @@ std::string Of(const std::string& url) {
     return origin;
 }
 
-std::string OfHome(const std::string& serverAddr) { return Of("http://" + serverAddr); }
+std::string OfHome(const std::string& serverAddr) { return Of(RWebAddress::Home(serverAddr)); }
 
 bool Allows(const std::string& documentOrigin, const std::string& homeOrigin,
-            const std::string& requestOrigin, const std::string& token,
-            const std::string& runToken) {
-    if (runToken.empty() || token != runToken) return false;
-    if (homeOrigin.empty() || documentOrigin != homeOrigin) return false;
-    return requestOrigin == documentOrigin;
+            const std::string& requestOrigin) {
+    return !homeOrigin.empty() && documentOrigin == homeOrigin && requestOrigin == documentOrigin;
+}
+
+bool TokenMatches(const std::string& token, const std::string& runToken) {
+    return !runToken.empty() && token == runToken;
 }
 
 }  // namespace RBridgeOrigin

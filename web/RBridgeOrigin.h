@@ -15,11 +15,13 @@ std::string Of(const std::string& url);
 // The origin of the home address built from a stored server address.
 std::string OfHome(const std::string& serverAddr);
 
-// Whether a call may be served: documentOrigin is the origin of the view's current document,
-// homeOrigin the home origin recorded when that document loaded, requestOrigin the origin the
-// engine reports for the caller, token the one the call carried.
+// Whether a call may be served for the main view's document: documentOrigin is the origin of the
+// view's current document, homeOrigin the home origin recorded when that document loaded,
+// requestOrigin the origin the engine reports for the caller.
 bool Allows(const std::string& documentOrigin, const std::string& homeOrigin,
-            const std::string& requestOrigin, const std::string& token,
-            const std::string& runToken);
+            const std::string& requestOrigin);
+
+// Whether a call carries the run's token (never true for an empty one).
+bool TokenMatches(const std::string& token, const std::string& runToken);
 
 }  // namespace RBridgeOrigin

@@ -10,10 +10,7 @@ namespace {
 
 // "%s" in the table's text replaced by the reason; the reason is never read as a format.
 std::string FailureText(const std::string& reason) {
-    std::string text = RStrings::Get(IDS_DOWNLOAD_FAILED);
-    const std::string::size_type at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, reason);
-    return text;
+    return RStrings::Insert(RStrings::Get(IDS_DOWNLOAD_FAILED), reason);
 }
 
 void ShowFailure(Gtk::Window* parent, const std::string& reason) {

@@ -14,6 +14,13 @@ const char* RequestUri(WebKitNavigationAction* action) {
     return request ? webkit_uri_request_get_uri(request) : nullptr;
 }
 
+// The address a navigation or new-window decision is about; "" when it has none.
+std::string DecisionUri(WebKitPolicyDecision* decision) {
+    const char* uri = RequestUri(webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+    return uri ? uri : "";
+}
+
 // True when the response is to be saved rather than shown.
 bool IsDownload(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
@@ -176,10 +183,7 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
     auto* view = static_cast<RHtmlView*>(self);
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-            WebKitNavigationAction* action =
-                webkit_navigation_policy_decision_get_navigation_action(
-                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const std::string uri = RequestUri(action) ? RequestUri(action) : "";
+            const std::string uri = DecisionUri(decision);
             if (RWebAddress::IsMailAddress(uri)) {
                 webkit_policy_decision_ignore(decision);
                 view->OpenExternally(uri.c_str());
@@ -191,10 +195,7 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
             return TRUE;
         }
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-            WebKitNavigationAction* action =
-                webkit_navigation_policy_decision_get_navigation_action(
-                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const std::string uri = RequestUri(action) ? RequestUri(action) : "";
+            const std::string uri = DecisionUri(decision);
             webkit_policy_decision_ignore(decision);
             view->OpenExternally(uri.c_str());
             return TRUE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CKSExternal.h"
+#include "RBridgeOrigin.h"
 #include "RHtmlView.h"
 #include "RResources.h"
 
@@ -135,7 +136,7 @@ void RScriptBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
 
     auto it = browser ? Views().find(browser) : Views().end();
     RHtmlView* view = it == Views().end() ? nullptr : it->second;
-    if (!view || token != Token() || !view->BridgeAllows(origin)) {
+    if (!view || !RBridgeOrigin::TokenMatches(token, Token()) || !view->BridgeAllows(origin)) {
         Finish(request, origin, Reply(nullptr, RBridgeError::Refused));
         return;
     }

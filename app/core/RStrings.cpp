@@ -103,6 +103,12 @@ std::string MnemonicOf(const std::string& s) {
     return out;
 }
 
+std::string Insert(const std::string& text, const std::string& value) {
+    const size_t at = text.find("%s");
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + value + text.substr(at + 2);
+}
+
 std::string Prompt(RStringId id) {
     const std::string& s = Get(id);
     return s.substr(0, s.find('\n'));

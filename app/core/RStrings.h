@@ -21,6 +21,10 @@ std::string MnemonicOf(const std::string& text);
 // The status-bar prompt of a command: the text up to its first "\n".
 std::string Prompt(RStringId id);
 
+// text with its first "%s" replaced by value, inserted unchanged (value is never read as a
+// format, so a "%" in it stays as it is); text itself when it has no "%s".
+std::string Insert(const std::string& text, const std::string& value);
+
 // Parses one table line "NAME<TAB>number<TAB>text" with its escapes; false for comments,
 // blank lines and malformed lines. Exposed for the table's own tests.
 bool ParseLine(const std::string& line, std::string* name, int* number, std::string* text);

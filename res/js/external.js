@@ -22,13 +22,9 @@
         const request = new XHR();
         open.call(request, "GET", "ksclient-bridge://call/?t=" + TOKEN + "&p=" +
                   encode(stringify({ m: method, a: args.map(wrap) })), false);
-        try {
-            send.call(request);
-        } catch (e) {
-            throw new Error("window.external." + method + ": the program did not answer");
-        }
         let reply;
         try {
+            send.call(request);
             reply = parse(request.responseText);
         } catch (e) {
             throw new Error("window.external." + method + ": the program did not answer");
@@ -41,7 +37,7 @@
     try {
         allowed = call("", []) === true;
     } catch (e) {
-        allowed = false;
+        // no answer: no bridge
     }
     if (!allowed) return;
 

@@ -27,6 +27,7 @@ import serve  # noqa: E402  (the demo front end's page server)
 
 PROFILE_SUBPATH = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信使", "profile.ini")
 DEFAULT_TIMEOUT = 60
+TRAY_TIP = "Kesa Messenger"
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -226,6 +227,18 @@ class Program:
         args += ["--name", ""]
         out = self.desk.run(args, check=False).stdout
         return [int(w) for w in out.split()]
+
+    def window_named(self, name):
+        """The visible window of this program whose title is exactly name, or None."""
+        for w in self.windows():
+            if '= "%s"' % name in self.desk.xprop("-id", w, "_NET_WM_NAME"):
+                return w
+        return None
+
+    def tray_icon(self):
+        """(x, y, width, height) of this program's icon in the panel's tray, or None."""
+        w = self.window_named(TRAY_TIP)
+        return self.desk.client_rect(w) if w else None
 
     def wait_window(self, timeout=20):
         def found():

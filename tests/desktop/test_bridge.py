@@ -42,8 +42,7 @@ class BridgeTest(ksdesktop.DesktopTestCase):
         wait_until(activated, 10, interval=0.5, what="main window active")
         for keys, title in ((["alt+h", "a"], "关于 Kesa"), (["alt+t", "s"], "服务器设置")):
             self.desk.xdotool("key", *keys)
-            wait_until(lambda: any('"%s"' % title in self.desk.xprop("-id", w, "_NET_WM_NAME")
-                                   for w in client.windows()), 5, what=title)
+            wait_until(lambda: client.window_named(title), 5, what=title)
             self.assertEqual({"ok": True, "value": False}, call("external.isActive()"))
             self.desk.xdotool("key", "Escape")
             wait_until(lambda: call("external.IsActive()") == {"ok": True, "value": True}, 5,
@@ -76,12 +75,9 @@ class BridgeTest(ksdesktop.DesktopTestCase):
         self.assertEqual(1, len(steady))
 
     def tray_icon(self, client):
-        for w in client.windows():
-            if '"Kesa Messenger"' in self.desk.xprop("-id", w, "_NET_WM_NAME"):
-                x, y, width, height = self.desk.client_rect(w)
-                # A point on the drawn K: the icon is blue there, the panel grey when blank.
-                return x + width // 2 - 3, y + height // 2
-        return None
+        r = client.tray_icon()
+        # A point on the drawn K: the icon is blue there, the panel grey when blank.
+        return (r[0] + r[2] // 2 - 3, r[1] + r[3] // 2) if r else None
 
     def test_third_party_page_and_frame_get_no_working_bridge(self):
         port = self.server.hostport.split(":")[1]

@@ -21,7 +21,6 @@ NOTICE = "屏幕截图"
 SETTINGS = "屏幕截图设置"
 SAVED = "截图已成功保存！"
 SAVE_FAILED = "截图保存时发生错误。"
-TRAY_TIP = "Kesa Messenger"
 # Template places of the notice's controls, in pixels (1.5 px a dialog unit).
 NOTICE_CHECK = (10 + 20, 147 + 7)
 NOTICE_SAVE_AS = (150 + 51, 142 + 10)
@@ -52,12 +51,6 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         self.client = client
         return client, wid
 
-    def window_named(self, name):
-        for w in self.client.windows():
-            if '_NET_WM_NAME(UTF8_STRING) = "%s"' % name in self.desk.xprop("-id", w, "_NET_WM_NAME"):
-                return w
-        return None
-
     def dialog(self, name):
         """The showing dialog called name in the accessibility tree, or None."""
         tree = self.desk.a11y(self.client.proc.pid)
@@ -65,7 +58,7 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         return found[0] if found else None
 
     def click_in(self, name, at):
-        x, y, _, _ = self.desk.client_rect(self.window_named(name))
+        x, y, _, _ = self.desk.client_rect(self.client.window_named(name))
         self.desk.xdotool("mousemove", x + at[0], y + at[1], "click", 1)
         time.sleep(0.2)
 
@@ -104,11 +97,8 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         self.fail("no capture item under the pointer in the tray menu")
 
     def tray_icon(self):
-        for w in self.client.windows():
-            if '"%s"' % TRAY_TIP in self.desk.xprop("-id", w, "_NET_WM_NAME"):
-                vals = dict(l.split("=") for l in self.desk.xdotool("getwindowgeometry", "--shell", w).split())
-                return int(vals["X"]) + int(vals["WIDTH"]) // 2, int(vals["Y"]) + int(vals["HEIGHT"]) // 2
-        return None
+        r = self.client.tray_icon()
+        return (r[0] + r[2] // 2, r[1] + r[3] // 2) if r else None
 
     def tray_menu_item(self):
         """(x, y, width, height) of the tray menu's window once it shows, else None."""
@@ -187,7 +177,7 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         return a11y_find(dialog, role="text")[0].get("text")
 
     def wait_closed(self, name):
-        wait_until(lambda: self.window_named(name) is None, 5, what="%s closed" % name)
+        wait_until(lambda: self.client.window_named(name) is None, 5, what="%s closed" % name)
 
     def message(self, text):
         return wait_until(lambda: a11y_find(self.desk.a11y(self.client.proc.pid), name=text), 10,
@@ -223,7 +213,7 @@ class CaptureCommandTest(CaptureSteps):
         expected = self.capture(wid)
         wait_until(lambda: os.path.exists(self.shot), 10, what="capture file")
         time.sleep(1.5)
-        self.assertIsNone(self.window_named(NOTICE))
+        self.assertIsNone(self.client.window_named(NOTICE))
         self.assert_jpeg_matches(expected, self.shot)
         # Back on: Esc with the box ticked writes 1.
         self.write_profile({"capture_end_notify": 1})
@@ -243,7 +233,7 @@ class CaptureCommandTest(CaptureSteps):
         self.assertEqual(HEAD + CLIP_PIECE, self.notice_text())
         self.assertIsNone(ImageChops.difference(expected, self.clipboard_image()).getbbox())
         self.assertFalse(os.path.exists(self.shot))
-        self.desk.close_window(self.window_named(NOTICE))  # the close box writes 1 as well
+        self.desk.close_window(self.client.window_named(NOTICE))  # the close box writes 1 as well
         self.wait_closed(NOTICE)
         self.assertEqual("1", self.read_profile()["capture_end_notify"])
 
@@ -339,7 +329,7 @@ class CaptureCommandTest(CaptureSteps):
                                                           "^CCaptureDlg$"], check=False).stdout.strip(), 5,
                                what="overlay gone")
                 time.sleep(1.5)
-                self.assertIsNone(self.window_named(NOTICE))
+                self.assertIsNone(self.client.window_named(NOTICE))
                 self.assertFalse(os.path.exists(self.shot))
                 self.assertIsNone(holder.proc.poll())  # still the clipboard's owner
                 self.assertEqual("before", self.desk.run(["xclip", "-selection", "clipboard", "-o"]).stdout)

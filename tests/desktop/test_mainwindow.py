@@ -85,12 +85,7 @@ class MainWindowTest(ksdesktop.DesktopTestCase):
         wait_until(lambda: self.status_text(client) == "就绪", 5, what="idle text back")
 
     def about_box(self, client):
-        def find():
-            for wid in client.windows():
-                if '"关于 Kesa"' in self.desk.xprop("-id", wid, "_NET_WM_NAME"):
-                    return wid
-            return None
-        return wait_until(find, 10, what="about box")
+        return wait_until(lambda: client.window_named("关于 Kesa"), 10, what="about box")
 
     def test_about_box_shows_version_and_closes_by_ok_and_escape(self):
         client, wid = self.start()

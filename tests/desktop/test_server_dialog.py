@@ -30,14 +30,8 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
             dialogs = [d for d in a11y_find(tree, role="dialog", name="服务器设置") if "showing" in d["states"]]
             return dialogs[0] if dialogs else None
         dialog = wait_until(find, 10, what="server dialog")
-        did = wait_until(lambda: self.window_named(client, "服务器设置"), 5, what="dialog window")
+        did = wait_until(lambda: client.window_named("服务器设置"), 5, what="dialog window")
         return dialog, did
-
-    def window_named(self, client, name):
-        for w in client.windows():
-            if '"%s"' % name in self.desk.xprop("-id", w, "_NET_WM_NAME"):
-                return w
-        return None
 
     def fields(self, dialog):
         entry = a11y_find(dialog, role="text")[0]
@@ -54,7 +48,7 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("key", "ctrl+a")
         self.desk.xdotool("type", "--delay", 5, " %s/%s " % (self.server.hostport, other))
         self.desk.xdotool("key", "Return")
-        wait_until(lambda: self.window_named(client, "服务器设置") is None, 5, what="dialog closed")
+        wait_until(lambda: client.window_named("服务器设置") is None, 5, what="dialog closed")
         self.assertEqual(" %s/%s " % (self.server.hostport, other), self.read_profile()["server_addr"])
         # The box is ticked again; OK with a plain address loads it at once.
         dialog, did = self.open_dialog(client, wid)
@@ -75,7 +69,7 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("key", "space")
         wait_until(lambda: not self.fields(self.open_state(client))[1], 5, what="box cleared")
         self.press(client, "确定")
-        wait_until(lambda: self.window_named(client, "服务器设置") is None, 5, what="dialog closed")
+        wait_until(lambda: client.window_named("服务器设置") is None, 5, what="dialog closed")
         self.assertEqual("", self.read_profile()["server_addr"])
         time.sleep(1)
         self.assertEqual(loads, self.server.count("/" + home))
@@ -87,7 +81,7 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         return [d for d in a11y_find(tree, role="dialog", name="服务器设置") if "showing" in d["states"]][0]
 
     def press(self, client, name):
-        did = self.window_named(client, "服务器设置")
+        did = client.window_named("服务器设置")
         x, y, w, h = self.desk.client_rect(did)
         # Buttons at their template places: OK at (106, 67), Cancel at (195, 67), 75 x 21.
         bx = {"确定": 106, "取消": 195}[name]
@@ -107,7 +101,7 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
                     self.desk.xdotool("key", "Escape")
                 else:
                     self.desk.close_window(did)
-                wait_until(lambda: self.window_named(client, "服务器设置") is None, 5, what="dialog closed")
+                wait_until(lambda: client.window_named("服务器设置") is None, 5, what="dialog closed")
                 self.assertEqual(addr, self.read_profile()["server_addr"])
 
     def test_more_than_100_characters_cannot_be_confirmed(self):
@@ -127,5 +121,5 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("type", "--delay", 1, "x" * 105)
         self.assertEqual("x" * 100, self.fields(self.open_state(client))[0])
         self.desk.xdotool("key", "Return")
-        wait_until(lambda: self.window_named(client, "服务器设置") is None, 5, what="dialog closed")
+        wait_until(lambda: client.window_named("服务器设置") is None, 5, what="dialog closed")
         self.assertEqual("x" * 100, self.read_profile()["server_addr"])

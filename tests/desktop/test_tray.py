@@ -6,7 +6,7 @@ import time
 import ksdesktop
 from ksdesktop import a11y_find, wait_until
 
-TRAY_TIP = "Kesa Messenger"
+TRAY_TIP = ksdesktop.TRAY_TIP
 
 
 class TrayTest(ksdesktop.DesktopTestCase):
@@ -19,13 +19,9 @@ class TrayTest(ksdesktop.DesktopTestCase):
         return client, wid
 
     def tray_icon(self, client):
-        """The icon's window in the panel's tray, or None."""
-        for w in client.windows():
-            if '"%s"' % TRAY_TIP in self.desk.xprop("-id", w, "_NET_WM_NAME"):
-                geo = self.desk.xdotool("getwindowgeometry", "--shell", w)
-                vals = dict(l.split("=") for l in geo.split())
-                return w, int(vals["X"]) + int(vals["WIDTH"]) // 2, int(vals["Y"]) + int(vals["HEIGHT"]) // 2
-        return None
+        """(x, y) of the middle of the icon in the panel's tray, or None."""
+        r = client.tray_icon()
+        return (r[0] + r[2] // 2, r[1] + r[3] // 2) if r else None
 
     def in_tray(self, wid):
         state = self.desk.xprop("-id", wid, "_NET_WM_STATE", "WM_STATE")
@@ -57,7 +53,7 @@ class TrayTest(ksdesktop.DesktopTestCase):
         for how in ("box", "key"):
             icon = self.close_to_tray(client, wid, how)
             self.assertIsNone(client.proc.poll())
-            self.desk.xdotool("mousemove", icon[1], icon[2], "click", "--repeat", 2, "--delay", 80, 1)
+            self.desk.xdotool("mousemove", icon[0], icon[1], "click", "--repeat", 2, "--delay", 80, 1)
             wait_until(lambda: not self.in_tray(wid), 5, what="window back")
             self.assertNotIn("SKIP_TASKBAR", self.desk.xprop("-id", wid, "_NET_WM_STATE"))
             wait_until(lambda: self.tray_icon(client) is None, 5, what="tray icon gone")
@@ -76,13 +72,13 @@ class TrayTest(ksdesktop.DesktopTestCase):
         client, wid = self.start()
         icon = self.close_to_tray(client, wid)
         for button in (1, 3):
-            self.desk.xdotool("mousemove", icon[1], icon[2], "click", button)
+            self.desk.xdotool("mousemove", icon[0], icon[1], "click", button)
             self.assertEqual(["打开(O)", "屏幕截图(C)", "", "退出(X)"], self.tray_menu(client))
             self.desk.xdotool("key", "Escape")
             time.sleep(0.3)
         self.desk.screenshot(self.artifacts + "/tray-%s.png" % self.desk.size)
         # Open in the menu brings the window back.
-        self.desk.xdotool("mousemove", icon[1], icon[2], "click", 3)
+        self.desk.xdotool("mousemove", icon[0], icon[1], "click", 3)
         self.tray_menu(client)
         self.desk.xdotool("key", "o")
         wait_until(lambda: not self.in_tray(wid), 5, what="window back by Open")
@@ -90,7 +86,7 @@ class TrayTest(ksdesktop.DesktopTestCase):
     def test_exit_from_the_tray_menu_ends_the_program_and_leaves_no_icon(self):
         client, wid = self.start()
         icon = self.close_to_tray(client, wid)
-        self.desk.xdotool("mousemove", icon[1], icon[2], "click", 3)
+        self.desk.xdotool("mousemove", icon[0], icon[1], "click", 3)
         self.tray_menu(client)
         self.desk.xdotool("key", "x")
         self.assertEqual(0, client.wait_exit(10))

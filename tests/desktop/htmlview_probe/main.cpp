@@ -33,7 +33,7 @@ struct ProbeExternal : IHtmlExternal {
 class ProbeView : public RHtmlView {
   public:
     explicit ProbeView(const char* name) : m_name(name) {
-        m_occManager.SetExternalFactory([] { return std::make_unique<ProbeExternal>(); });
+        SetExternalFactory([] { return std::make_unique<ProbeExternal>(); });
     }
 
   protected:

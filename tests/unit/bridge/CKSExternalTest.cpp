@@ -160,12 +160,13 @@ TEST(RBridgeOrigin, OriginsAndTheRule) {
     EXPECT_EQ("", RBridgeOrigin::OfHome(""));
 
     const std::string home = "http://127.0.0.1:8080", tok = "t0k";
-    EXPECT_TRUE(RBridgeOrigin::Allows(home, home, home, tok, tok));
-    EXPECT_FALSE(RBridgeOrigin::Allows("http://evil.example", home, "http://evil.example", tok, tok));
-    EXPECT_FALSE(RBridgeOrigin::Allows(home, home, "http://127.0.0.1:9999", tok, tok));  // a frame
-    EXPECT_FALSE(RBridgeOrigin::Allows(home, home, home, "guess", tok));
-    EXPECT_FALSE(RBridgeOrigin::Allows(home, home, home, "", ""));
-    EXPECT_FALSE(RBridgeOrigin::Allows("", "", "", tok, tok));
+    EXPECT_TRUE(RBridgeOrigin::Allows(home, home, home));
+    EXPECT_TRUE(RBridgeOrigin::TokenMatches(tok, tok));
+    EXPECT_FALSE(RBridgeOrigin::Allows("http://evil.example", home, "http://evil.example"));
+    EXPECT_FALSE(RBridgeOrigin::Allows(home, home, "http://127.0.0.1:9999"));  // a frame
+    EXPECT_FALSE(RBridgeOrigin::TokenMatches("guess", tok));
+    EXPECT_FALSE(RBridgeOrigin::TokenMatches("", ""));
+    EXPECT_FALSE(RBridgeOrigin::Allows("", "", ""));
 }
 
 }  // namespace
