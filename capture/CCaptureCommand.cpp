@@ -31,7 +31,7 @@ void UnrefSnapshot(void* surface) { cairo_surface_destroy(static_cast<cairo_surf
 
 // Keeps the JPEG library's messages of a write on another thread until they can be shown.
 class RCollectingReporter : public IJpegErrorReporter {
-  public:
+public:
     void ReportJpegError(const std::string& text) override { messages.push_back(text); }
     std::vector<std::string> messages;
 };
@@ -40,7 +40,7 @@ class RCollectingReporter : public IJpegErrorReporter {
 // destruction), which waits for the file and hands the library's messages to reporter on the
 // joining thread. The bitmap stays untouched by anyone else meanwhile.
 class RJpegJob {
-  public:
+public:
     RJpegJob(RBitmap bitmap, std::string path, IJpegErrorReporter& reporter)
         : m_bitmap(std::move(bitmap)), m_path(std::move(path)), m_reporter(reporter) {
         m_thread = g_thread_try_new("ks-jpeg", &RJpegJob::Run, this, nullptr);
@@ -60,7 +60,7 @@ class RJpegJob {
         for (const std::string& text : m_collected.messages) m_reporter.ReportJpegError(text);
     }
 
-  private:
+private:
     static gpointer Run(gpointer self) {
         auto* job = static_cast<RJpegJob*>(self);
         RJpegWriter writer(&job->m_collected);

@@ -22,7 +22,7 @@ struct CCaptureSettings {
 };
 
 class CCaptureCommand {
-  public:
+public:
     // The JPEG library's messages go to reporter (a message box when null); profile, output and
     // reporter must outlive the command.
     CCaptureCommand(RProfileStore& profile, ICaptureOutput& output,
@@ -66,7 +66,7 @@ class CCaptureCommand {
     // not an image surface.
     static cairo_surface_t* Crop(cairo_surface_t* snapshot, const RRect& rect);
 
-  private:
+private:
     RProfileStore& m_profile;
     ICaptureOutput& m_output;
     IJpegErrorReporter* m_pReporter;

@@ -41,8 +41,10 @@ void CCaptureController::OnMouseMove(const RPoint& p) {
     if (!dlg || !(tracker.IsSizing() || tracker.IsMoving())) return;
     // The text is composed before the tracker follows this move.
     UpdateBox(p);
-    if (tracker.IsSizing()) tracker.SizeTo(p.x, p.y);
-    else tracker.MoveTo(p.x, p.y);
+    if (tracker.IsSizing())
+        tracker.SizeTo(p.x, p.y);
+    else
+        tracker.MoveTo(p.x, p.y);
 }
 
 void CCaptureController::OnLButtonDown(const RPoint& p) {

@@ -9,7 +9,7 @@
 #include "RRectTracker.h"
 
 class CCaptureController {
-  public:
+public:
     // Timers of the overlay.
     enum : int { TIMER_SHOW_PANEL = 4096, TIMER_FINISH = 4097 };
     // Virtual key codes the controller handles.
@@ -58,7 +58,7 @@ class CCaptureController {
     RRectTracker& Tracker() { return tracker; }
     const RRectTracker& Tracker() const { return tracker; }
 
-  private:
+private:
     void ShowBoxAt(const RPoint& p);
     // The position text set into the box, and the box placed at p.
     void UpdateBox(const RPoint& p);

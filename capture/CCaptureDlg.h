@@ -26,7 +26,7 @@
 #include "RScreenSnapshot.h"
 
 class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWindow {
-  public:
+public:
     // The control id of the position box and the cursor id of the overlay's own cursor.
     static constexpr int IDC_POSITION = 11018;
     static constexpr int IDC_CAPTURE_CURSOR = 11014;
@@ -75,7 +75,7 @@ class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWind
     void DrawTracker(RTracker& tracker) override;
     bool RestoreArea(const RRect& area) override;
 
-  protected:
+protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     bool on_button_press_event(GdkEventButton* event) override;
     bool on_button_release_event(GdkEventButton* event) override;
@@ -83,7 +83,7 @@ class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWind
     bool on_key_press_event(GdkEventKey* event) override;
     bool on_map_event(GdkEventAny* event) override;
 
-  private:
+private:
     void OnInitDialog();
     void OnTimer(int id);
     // (Re)arms the one-shot timer id, which calls OnTimer(id) after ms milliseconds.

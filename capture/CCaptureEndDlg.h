@@ -15,7 +15,7 @@
 class RProfileStore;
 
 class CCaptureEndDlg {
-  public:
+public:
     enum { IDOK = 1, IDCANCEL = 2 };
 
     // parent may be null: the dialog then belongs to no window. "将截图另存为..." copies the file
@@ -42,7 +42,7 @@ class CCaptureEndDlg {
     std::string m_strText;
     bool m_bNoMorePrompt = false;
 
-  private:
+private:
     // The file name chosen in the save dialog, or "" when the user cancelled.
     std::string AskSavePath();
     void ShowMessage(const std::string& text);

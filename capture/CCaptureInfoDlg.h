@@ -16,7 +16,7 @@
 #include "RStatic.h"
 
 class CCaptureInfoDlg : public Gtk::Window, public RStatic::IParent {
-  public:
+public:
     CCaptureInfoDlg();
     ~CCaptureInfoDlg() override;
 
@@ -52,13 +52,13 @@ class CCaptureInfoDlg : public Gtk::Window, public RStatic::IParent {
     // RStatic::IParent: repaints the background picture in rect.
     void RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect) override;
 
-  protected:
+protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     bool on_configure_event(GdkEventConfigure* event) override;
     bool on_motion_notify_event(GdkEventMotion* event) override;
     bool on_key_press_event(GdkEventKey* event) override;
 
-  private:
+private:
     void LoadBackground();
     RPoint PointerPosition() const;
 

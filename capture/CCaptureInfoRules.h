@@ -16,7 +16,7 @@ constexpr RColorRef MakeRGB(int r, int g, int b) {
 }
 
 class CCaptureInfoRules {
-  public:
+public:
     // Places a Dock call can choose.
     enum Place : int { PLACE_NONE = 0, PLACE_TOP_LEFT = 1, PLACE_TOP_RIGHT = 2 };
 
@@ -43,7 +43,7 @@ class CCaptureInfoRules {
 
     int mode = 0;
 
-  private:
+private:
     RRect topLeftPlace;
     RRect topRightPlace;
     RColorRef lastColor = 0;

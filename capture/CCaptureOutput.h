@@ -11,7 +11,7 @@
 class RProfileStore;
 
 class CCaptureOutput : public ICaptureOutput {
-  public:
+public:
     // The notice belongs to owner (none when null) and reads "capture_filepath" of profile for
     // its save-as button; owner and profile must outlive this object.
     CCaptureOutput(Gtk::Window* owner, const RProfileStore& profile);
@@ -26,7 +26,7 @@ class CCaptureOutput : public ICaptureOutput {
         m_noticeMapped = std::move(callback);
     }
 
-  private:
+private:
     Gtk::Window* m_pOwner;
     const RProfileStore& m_profile;
     std::function<void(Gtk::Dialog&)> m_noticeMapped;

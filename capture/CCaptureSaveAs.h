@@ -5,7 +5,7 @@
 #include <string>
 
 class CCaptureSaveAs {
-  public:
+public:
     // The extension the save dialog adds to a name typed without one.
     static constexpr const char* kDefaultExtension = "jpg";
 

@@ -13,7 +13,7 @@
 #include <string>
 
 class CCaptureSetDlg {
-  public:
+public:
     enum { IDOK = 1, IDCANCEL = 2 };
 
     // parent may be null: the dialog then belongs to no window.
@@ -30,6 +30,6 @@ class CCaptureSetDlg {
     bool m_bToFile = true;
     bool m_bEndNotify = false;
 
-  private:
+private:
     Gtk::Window* m_pParent;
 };

@@ -8,7 +8,7 @@
 #include <string>
 
 class ICaptureOutput {
-  public:
+public:
     virtual ~ICaptureOutput() = default;
 
     // Puts picture (a CAIRO_FORMAT_RGB24 image surface) on the clipboard. The clipboard keeps

@@ -7,7 +7,7 @@
 #include "RRect.h"
 
 class ICaptureView {
-  public:
+public:
     // Results of the overlay's modal run.
     enum : int { IDOK = 1, IDCANCEL = 2 };
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class ITrackerPainter {
-  public:
+public:
     virtual ~ITrackerPainter() = default;
     // Fills the pixels x .. x + w - 1 by y .. y + h - 1 with the colour rgb (0xRRGGBB), opaque,
     // replacing what was there (no blending, no XOR).

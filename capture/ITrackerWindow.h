@@ -7,7 +7,7 @@
 class RTracker;
 
 class ITrackerWindow {
-  public:
+public:
     virtual ~ITrackerWindow() = default;
     // True while the window exists; a tracker accepts only an owner that has one.
     virtual bool HasWindow() const = 0;

@@ -6,11 +6,11 @@
 #include "ITrackerPainter.h"
 
 class RCairoTrackerPainter : public ITrackerPainter {
-  public:
+public:
     // cr must outlive the painter.
     explicit RCairoTrackerPainter(cairo_t* cr) : cr(cr) {}
     void FillRect(int x, int y, int w, int h, uint32_t rgb) override;
 
-  private:
+private:
     cairo_t* cr;
 };

@@ -124,11 +124,16 @@ void RRectTracker::BeginSize(int x, int y) {
 
 int RRectTracker::SideHandle(int side) {
     switch (side) {
-        case SIDE_TOP: return 1;
-        case SIDE_RIGHT: return 3;
-        case SIDE_BOTTOM: return 5;
-        case SIDE_LEFT: return 7;
-        default: return -1;
+        case SIDE_TOP:
+            return 1;
+        case SIDE_RIGHT:
+            return 3;
+        case SIDE_BOTTOM:
+            return 5;
+        case SIDE_LEFT:
+            return 7;
+        default:
+            return -1;
     }
 }
 

@@ -23,7 +23,7 @@ enum RCursorId : int {
 };
 
 class RRectTracker : public RTracker {
-  public:
+public:
     static constexpr int handleCount = 8;
     // Index of the move cursor in cursors.
     static constexpr int moveCursor = 8;
@@ -77,7 +77,7 @@ class RRectTracker : public RTracker {
     // Receives the restore requests; the user sets it (the overlay sets its own window).
     ITrackerWindow* notifyWnd = nullptr;
 
-  private:
+private:
     void Relayout();
     void AnchorFromActive();
 

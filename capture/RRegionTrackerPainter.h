@@ -7,7 +7,7 @@
 #include "ITrackerPainter.h"
 
 class RRegionTrackerPainter : public ITrackerPainter {
-  public:
+public:
     RRegionTrackerPainter();
     ~RRegionTrackerPainter() override;
     RRegionTrackerPainter(const RRegionTrackerPainter&) = delete;
@@ -17,6 +17,6 @@ class RRegionTrackerPainter : public ITrackerPainter {
     // The union of every rectangle filled so far; owned by the painter.
     cairo_region_t* Region() const { return region; }
 
-  private:
+private:
     cairo_region_t* region;
 };

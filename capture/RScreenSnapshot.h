@@ -13,7 +13,7 @@
 typedef struct _XDisplay Display;
 
 class RScreenSnapshot {
-  public:
+public:
     // Copies the area (x, y, cx, cy) of the root window of display (the default GDK display's
     // when null). cx = -1 means the screen width in pixels, cy = -1 the screen height. When the
     // copy fails, GetDC() is null.
@@ -39,7 +39,7 @@ class RScreenSnapshot {
     // The screen size of display in pixels (device pixels, whatever GDK's scale).
     static void ScreenSize(Display* display, int* width, int* height);
 
-  private:
+private:
     struct Image;
     std::unique_ptr<Image> image;  // until the surface takes it over
     cairo_surface_t* surface = nullptr;

@@ -8,7 +8,7 @@
 #include "RRect.h"
 
 class RTracker {
-  public:
+public:
     RTracker() = default;
     virtual ~RTracker() = default;
     RTracker(const RTracker&) = delete;
@@ -47,7 +47,7 @@ class RTracker {
     uint32_t Colour() const { return colour; }
     ITrackerWindow* Owner() const { return owner; }
 
-  protected:
+protected:
     ITrackerWindow* owner = nullptr;
     bool shown = false;
     bool moving = false;

@@ -4,7 +4,7 @@
 #include "RRect.h"
 
 class RTrackerHandle {
-  public:
+public:
     RTrackerHandle() = default;
     virtual ~RTrackerHandle() = default;
 

@@ -27,14 +27,19 @@ std::uint64_t RDib::RowBytes(std::uint64_t width, unsigned bitCount) {
     return ((width * bitCount + 31) & ~std::uint64_t(31)) / 8;
 }
 
-unsigned RDib::ColourTableEntries(unsigned bitCount) {
-    return bitCount <= 8 ? 1u << bitCount : 0u;
-}
+unsigned RDib::ColourTableEntries(unsigned bitCount) { return bitCount <= 8 ? 1u << bitCount : 0u; }
 
 bool RDib::IsSupportedBitCount(unsigned bitCount) {
     switch (bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: return true;
-        default: return false;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 class REdit : public Gtk::Widget {
-  public:
+public:
     // The text colour, 0xRRGGBB.
     static constexpr uint32_t textColour = 0x7814DC;
     // Where the first line of text starts inside the frame.
@@ -26,9 +26,9 @@ class REdit : public Gtk::Widget {
     // rows 0 and height - 1 and columns 0 and width - 1, and the text, over what cr holds.
     static void Render(cairo_t* cr, const std::string& text, int width, int height);
 
-  protected:
+protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
-  private:
+private:
     std::string text;
 };

@@ -147,7 +147,8 @@ void Bgrx32ToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) 
 }
 
 // Blue, green, red bytes to red, green, blue.
-void Bgr24ToRgb(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t width) {
+void Bgr24ToRgb(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
+                std::size_t width) {
     for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
         dst[0] = src[2];
         dst[1] = src[1];
@@ -241,7 +242,8 @@ bool RJpegWriter::WriteJpeg(const RDib* dib, int quality, const std::string& pat
     // that cannot be converted leaves no file behind.
     RDib::Layout layout;
     switch (dib->Examine(&layout)) {
-        case RDib::Check::Valid: break;
+        case RDib::Check::Valid:
+            break;
         case RDib::Check::InvalidBitCount:
             *error = RStrings::Get(IDS_JPEG_INVALID_BIT_COUNT);
             return false;
@@ -266,8 +268,13 @@ bool RJpegWriter::WriteJpeg(const RDib* dib, int quality, const std::string& pat
     mgr.pub.output_message = OutputMessage;
     mgr.reporter = reporter ? reporter : &messageBox;
 
-    const CompressJob job{this, dib, JDIMENSION(layout.header.biWidth),
-                          JDIMENSION(layout.header.biHeight), quality, file.Stream(), error};
+    const CompressJob job{this,
+                          dib,
+                          JDIMENSION(layout.header.biWidth),
+                          JDIMENSION(layout.header.biHeight),
+                          quality,
+                          file.Stream(),
+                          error};
     if (!Compress(&cinfo, &mgr, &job)) {
         file.Discard();
         if (error->empty()) *error = mgr.lastMessage;

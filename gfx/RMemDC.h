@@ -11,7 +11,7 @@
 #include <cairo.h>
 
 class RMemDC {
-  public:
+public:
     // target must outlive this object.
     explicit RMemDC(cairo_t* target);
     ~RMemDC();
@@ -30,7 +30,7 @@ class RMemDC {
     // units, in the target's user coordinates.
     const cairo_rectangle_int_t& Area() const { return area; }
 
-  private:
+private:
     cairo_t* target;
     cairo_t* context = nullptr;
     cairo_surface_t* surface = nullptr;

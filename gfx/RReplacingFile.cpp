@@ -15,7 +15,7 @@ std::string ResolveTarget(const std::string& path) {
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
-                                                        &std::free);
+                                                         &std::free);
         if (real) return real.get();
     }
     return path;
@@ -41,7 +41,8 @@ bool RReplacingFile::Open(const std::string& path) {
     if (exists && access(target.c_str(), W_OK) != 0) return false;
 
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty()) return false;
     // Leave room in the name for the prefix and the unique suffix.

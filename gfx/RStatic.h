@@ -9,11 +9,11 @@
 #include <string>
 
 class RStatic : public Gtk::Widget {
-  public:
+public:
     // The parent's side of the transparency protocol: repaint the parent's own background in
     // rect (parent coordinates) on cr, which is in the parent's coordinates, before returning.
     class IParent {
-      public:
+    public:
         virtual ~IParent() = default;
         virtual void RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect) = 0;
     };
@@ -51,10 +51,10 @@ class RStatic : public Gtk::Widget {
     // caller owns (cairo_surface_destroy); nullptr when it is missing or unreadable.
     static cairo_surface_t* LoadPicture(const std::string& name);
 
-  protected:
+protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
-  private:
+private:
     std::string text;
     IParent* background = nullptr;
 };

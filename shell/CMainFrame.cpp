@@ -37,7 +37,8 @@ Glib::RefPtr<Gdk::Pixbuf> LoadIcon(const std::string& name) {
 std::vector<Glib::RefPtr<Gdk::Pixbuf>> MainIcons() {
     std::vector<Glib::RefPtr<Gdk::Pixbuf>> icons;
     for (int size : {16, 24, 32, 48, 64, 128})
-        if (auto icon = LoadIcon("icons/main-" + std::to_string(size) + ".png")) icons.push_back(icon);
+        if (auto icon = LoadIcon("icons/main-" + std::to_string(size) + ".png"))
+            icons.push_back(icon);
     return icons;
 }
 
@@ -89,10 +90,12 @@ bool CMainFrame::OnCreate() {
     m_wndStatusBar.set_name("AFX_IDW_STATUS_BAR");
     if (GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default())) {
         // Connected to the window's object, so the connection goes with the window.
-        g_signal_connect_object(keymap, "state-changed", G_CALLBACK(+[](GdkKeymap*, gpointer window) {
-            if (auto* frame = dynamic_cast<CMainFrame*>(Glib::wrap(GTK_WINDOW(window))))
-                frame->UpdateIndicators();
-        }), gobj(), GConnectFlags(0));
+        g_signal_connect_object(
+            keymap, "state-changed", G_CALLBACK(+[](GdkKeymap*, gpointer window) {
+                if (auto* frame = dynamic_cast<CMainFrame*>(Glib::wrap(GTK_WINDOW(window))))
+                    frame->UpdateIndicators();
+            }),
+            gobj(), GConnectFlags(0));
     }
     UpdateIndicators();
 
@@ -236,15 +239,18 @@ void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
 }
 
 void CMainFrame::OnTimer(int id) {
-    if (id != CTipRules::kTimerId || !CTipRules::ShouldHide(m_clock.GetTickCount(), m_tipShownAt)) return;
+    if (id != CTipRules::kTimerId || !CTipRules::ShouldHide(m_clock.GetTickCount(), m_tipShownAt))
+        return;
     m_tipShownAt = 0;
     m_tipDlg.hide();
 }
 
 void CMainFrame::FlashNotify(bool flash) {
     if (m_bIconic && m_pTray) {
-        if (flash) m_pTray->StartBlink();
-        else m_pTray->StopBlink();
+        if (flash)
+            m_pTray->StartBlink();
+        else
+            m_pTray->StopBlink();
         return;
     }
     set_urgency_hint(!flash);
@@ -284,7 +290,8 @@ void CMainFrame::OnServerSettings() {
     dlg.m_strServer = m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
                                                  RProfileKeys::kDefaultServerHost);
     if (dlg.DoModal() != CServerDlg::IDOK) return;
-    m_profile.WriteProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr, dlg.m_strServer);
+    m_profile.WriteProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,
+                                 dlg.m_strServer);
     if (dlg.m_bReconnect) m_doc.UpdateAllViews(nullptr, HINT_HOME);
 }
 

@@ -7,8 +7,8 @@
 #include <gtkmm/box.h>
 #include <gtkmm/frame.h>
 #include <gtkmm/label.h>
-#include <gtkmm/menubar.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/menubar.h>
 #include <gtkmm/statusbar.h>
 
 #include <functional>
@@ -48,7 +48,9 @@ public:
     // Commands of the menus; commands the frame does not handle go to the view or to the
     // application's command handler.
     void OnCommand(int command);
-    void SetAppCommandHandler(std::function<void(int)> handler) { m_appCommand = std::move(handler); }
+    void SetAppCommandHandler(std::function<void(int)> handler) {
+        m_appCommand = std::move(handler);
+    }
 
     // Blinks the tray icon while the window is in the tray (flash true starts, false stops);
     // otherwise flash false marks the window as wanting attention and true clears that.

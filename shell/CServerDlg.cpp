@@ -54,7 +54,8 @@ void CServerDlg::OnOK() {
         m_pDialog->response(IDOK);
         return;
     }
-    gchar* text = g_strdup_printf(RStrings::Get(IDS_PARSE_STRING_SIZE).c_str(), static_cast<int>(kMaxChars));
+    gchar* text =
+        g_strdup_printf(RStrings::Get(IDS_PARSE_STRING_SIZE).c_str(), static_cast<int>(kMaxChars));
     Gtk::MessageDialog box(*m_pDialog, text, false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_OK, true);
     g_free(text);
     box.set_title(RStrings::Get(AFX_IDS_APP_TITLE));

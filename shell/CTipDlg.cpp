@@ -14,7 +14,6 @@ CTipDlg::CTipDlg() : Gtk::Window(Gtk::WINDOW_POPUP) {
     set_name("CTipDlg");
 }
 
-
 bool CTipDlg::Create(ROleControlSite::ExternalFactory factory, const RHtmlView* related) {
     auto view = std::make_unique<CTipView>();
     view->SetExternalFactory(std::move(factory));

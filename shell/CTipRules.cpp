@@ -11,7 +11,8 @@ uint32_t RTickCount::GetTickCount() {
 namespace CTipRules {
 
 Rect Place(long screenWidth, long screenHeight, long width, long height) {
-    return {screenWidth - width - kRightMargin, screenHeight - height - kBottomMargin, width, height};
+    return {screenWidth - width - kRightMargin, screenHeight - height - kBottomMargin, width,
+            height};
 }
 
 std::string Compose(const std::string& templ, const std::string& text) {

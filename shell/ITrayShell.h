@@ -10,10 +10,10 @@ typedef struct _GdkPixbuf GdkPixbuf;
 // The one record passed to every icon-service call.
 struct RNotifyIconData {
     unsigned uID = 1999;
-    unsigned uFlags = 7;  // message | icon | tip
+    unsigned uFlags = 7;                 // message | icon | tip
     unsigned uCallbackMessage = 0x040A;  // WM_TRAY_NOTIFY
-    GdkPixbuf* hIcon = nullptr;  // borrowed
-    std::string szTip;           // at most 62 bytes
+    GdkPixbuf* hIcon = nullptr;          // borrowed
+    std::string szTip;                   // at most 62 bytes
 };
 
 class ITrayShell {

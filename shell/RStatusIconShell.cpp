@@ -13,8 +13,10 @@ RStatusIconShell::RStatusIconShell() {
     gtk_status_icon_set_visible(m_pStatusIcon, FALSE);
     gtk_status_icon_set_name(m_pStatusIcon, "ksclient");
     gtk_status_icon_set_title(m_pStatusIcon, "Kesa Messenger");
-    g_signal_connect(m_pStatusIcon, "button-press-event", G_CALLBACK(&RStatusIconShell::OnButton), this);
-    g_signal_connect(m_pStatusIcon, "button-release-event", G_CALLBACK(&RStatusIconShell::OnButton), this);
+    g_signal_connect(m_pStatusIcon, "button-press-event", G_CALLBACK(&RStatusIconShell::OnButton),
+                     this);
+    g_signal_connect(m_pStatusIcon, "button-release-event", G_CALLBACK(&RStatusIconShell::OnButton),
+                     this);
 }
 
 RStatusIconShell::~RStatusIconShell() {

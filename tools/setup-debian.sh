@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-cmake g++ make pkg-config
+cmake g++ make pkg-config clang-format git
 libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libjpeg62-turbo-dev libx11-dev libxext-dev libjson-glib-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pil python3-pyatspi python3-gi at-spi2-core

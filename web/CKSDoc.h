@@ -14,7 +14,7 @@ enum : long {
 };
 
 class CKSDoc {
-  public:
+public:
     CKSDoc() = default;
     CKSDoc(const CKSDoc&) = delete;
     CKSDoc& operator=(const CKSDoc&) = delete;
@@ -28,6 +28,6 @@ class CKSDoc {
     // Calls OnUpdate(sender, lHint) on every view but the sender.
     void UpdateAllViews(CKSView* sender, long lHint);
 
-  private:
+private:
     std::vector<CKSView*> m_views;
 };

@@ -12,7 +12,8 @@ struct Method {
     size_t params;
 };
 const Method kMethods[] = {
-    {"Ping", 0}, {"FlashWindow", 1}, {"IsActive", 0}, {"AttachEvent", 1}, {"ShowTip", 3}, {"SetHome", 1},
+    {"Ping", 0},        {"FlashWindow", 1}, {"IsActive", 0},
+    {"AttachEvent", 1}, {"ShowTip", 3},     {"SetHome", 1},
 };
 
 }  // namespace
@@ -28,7 +29,8 @@ int CKSExternal::GetIDOfName(const std::string& name) {
 
 RBridgeError CKSExternal::Invoke(int dispid, const std::vector<RBridgeValue>& args,
                                  RBridgeValue* result) {
-    if (dispid < 1 || dispid > static_cast<int>(G_N_ELEMENTS(kMethods))) return RBridgeError::UnknownName;
+    if (dispid < 1 || dispid > static_cast<int>(G_N_ELEMENTS(kMethods)))
+        return RBridgeError::UnknownName;
     const size_t params = kMethods[dispid - 1].params;
     if (args.size() > params) return RBridgeError::BadParamCount;
     std::vector<RBridgeValue> a = args;

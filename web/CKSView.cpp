@@ -53,12 +53,11 @@ void CKSView::OnTitleChange(const std::string& text) {
 
 Gtk::Window* CKSView::GetDialogParent() { return m_host.GetMainWindow(); }
 
-void CKSView::OnDocumentCommitted() {
-    m_strHomeOrigin = RBridgeOrigin::OfHome(StoredServerAddr());
-}
+void CKSView::OnDocumentCommitted() { m_strHomeOrigin = RBridgeOrigin::OfHome(StoredServerAddr()); }
 
 bool CKSView::BridgeAllows(const std::string& requestOrigin) const {
-    return RBridgeOrigin::Allows(RBridgeOrigin::Of(GetLocationURL()), m_strHomeOrigin, requestOrigin);
+    return RBridgeOrigin::Allows(RBridgeOrigin::Of(GetLocationURL()), m_strHomeOrigin,
+                                 requestOrigin);
 }
 
 std::string CKSView::StoredServerAddr() const {

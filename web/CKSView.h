@@ -21,7 +21,7 @@ class RProfileStore;
 class CKSDoc;
 
 class CKSView : public RHtmlView {
-  public:
+public:
     CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc);
     ~CKSView() override;
 
@@ -44,12 +44,12 @@ class CKSView : public RHtmlView {
     // stored when that document loaded, and only calls from that origin.
     bool BridgeAllows(const std::string& requestOrigin) const override;
 
-  protected:
+protected:
     void OnDocumentCommitted() override;
     void OnTitleChange(const std::string& text) override;
     Gtk::Window* GetDialogParent() override;
 
-  private:
+private:
     // "server_addr" as stored now (the default host when absent).
     std::string StoredServerAddr() const;
 

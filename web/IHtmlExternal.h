@@ -4,6 +4,6 @@
 #pragma once
 
 class IHtmlExternal {
-  public:
+public:
     virtual ~IHtmlExternal() = default;
 };

@@ -55,7 +55,9 @@ RBridgeError ToInt(const RBridgeValue& v, double lo, double hi, Int* out) {
 
 }  // namespace
 
-RBridgeError ToInt16(const RBridgeValue& v, int16_t* out) { return ToInt(v, -32768.0, 32767.0, out); }
+RBridgeError ToInt16(const RBridgeValue& v, int16_t* out) {
+    return ToInt(v, -32768.0, 32767.0, out);
+}
 
 RBridgeError ToInt32(const RBridgeValue& v, int32_t* out) {
     return ToInt(v, -2147483648.0, 2147483647.0, out);
@@ -97,13 +99,20 @@ RBridgeError ToDispatch(const RBridgeValue& v) {
 
 const char* Describe(RBridgeError e) {
     switch (e) {
-        case RBridgeError::None: return "";
-        case RBridgeError::UnknownName: return "Unknown name.";
-        case RBridgeError::BadParamCount: return "Invalid number of parameters.";
-        case RBridgeError::ParamNotOptional: return "Parameter not optional.";
-        case RBridgeError::TypeMismatch: return "Type mismatch.";
-        case RBridgeError::Overflow: return "Out of present range.";
-        case RBridgeError::Refused: return "Permission denied.";
+        case RBridgeError::None:
+            return "";
+        case RBridgeError::UnknownName:
+            return "Unknown name.";
+        case RBridgeError::BadParamCount:
+            return "Invalid number of parameters.";
+        case RBridgeError::ParamNotOptional:
+            return "Parameter not optional.";
+        case RBridgeError::TypeMismatch:
+            return "Type mismatch.";
+        case RBridgeError::Overflow:
+            return "Out of present range.";
+        case RBridgeError::Refused:
+            return "Permission denied.";
     }
     return "";
 }

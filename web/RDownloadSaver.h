@@ -10,7 +10,7 @@
 #include <string>
 
 class RDownloadSaver {
-  public:
+public:
     // Takes charge of download; the saver frees itself when the download has finished or
     // failed. parent (may be nullptr) is the dialogs' parent; it must outlive the download.
     static void Start(WebKitDownload* download, Gtk::Window* parent);
@@ -22,7 +22,7 @@ class RDownloadSaver {
     RDownloadSaver(const RDownloadSaver&) = delete;
     RDownloadSaver& operator=(const RDownloadSaver&) = delete;
 
-  private:
+private:
     RDownloadSaver(WebKitDownload* download, Gtk::Window* parent);
     ~RDownloadSaver();
 

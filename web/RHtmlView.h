@@ -31,7 +31,7 @@
 #include "ROccManager.h"
 
 class RHtmlView {
-  public:
+public:
     RHtmlView();
     virtual ~RHtmlView();
     RHtmlView(const RHtmlView&) = delete;
@@ -80,7 +80,7 @@ class RHtmlView {
     // the next document commits.
     IHtmlExternal* GetExternalObject() const { return m_pExternal.get(); }
 
-  protected:
+protected:
     // A new document has been committed (before any of its script runs).
     virtual void OnDocumentCommitted() {}
     // The page title changed to text (see above for untitled documents and the exit address).
@@ -90,7 +90,7 @@ class RHtmlView {
 
     ROccManager m_occManager;
 
-  private:
+private:
     static void OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self);
     static void OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self);
     static gboolean OnDecidePolicy(WebKitWebView* web, WebKitPolicyDecision* decision,

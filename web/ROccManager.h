@@ -7,7 +7,7 @@
 #include "ROleControlSite.h"
 
 class ROccManager {
-  public:
+public:
     ROccManager() = default;
     ROccManager(const ROccManager&) = delete;
     ROccManager& operator=(const ROccManager&) = delete;
@@ -25,6 +25,6 @@ class ROccManager {
     // The site made last, not owned; nullptr before the first site and after its release.
     ROleControlSite* m_pSite = nullptr;
 
-  private:
+private:
     ROleControlSite::ExternalFactory m_externalFactory;
 };

@@ -33,7 +33,7 @@ struct RDocHostUIInfo {
 };
 
 class ROleControlSite {
-  public:
+public:
     // Makes the window.external object of a new document; may return nullptr.
     using ExternalFactory = std::function<std::unique_ptr<IHtmlExternal>()>;
 
@@ -70,6 +70,6 @@ class ROleControlSite {
     // The DOCHOSTUIFLAG bits reported to the engine; 0 until the view sets them.
     uint32_t m_dwHostFlags = 0;
 
-  private:
+private:
     ExternalFactory m_externalFactory;
 };

@@ -58,12 +58,14 @@ std::string Reply(const RBridgeValue* result, RBridgeError error) {
 }
 
 void Finish(WebKitURISchemeRequest* request, const std::string& origin, const std::string& body) {
-    GInputStream* stream = g_memory_input_stream_new_from_data(g_strdup(body.c_str()),
-                                                               static_cast<gssize>(body.size()), g_free);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        g_strdup(body.c_str()), static_cast<gssize>(body.size()), g_free);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
     webkit_uri_scheme_response_set_content_type(response, "application/json");
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.empty() ? "null" : origin.c_str());
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                                origin.empty() ? "null" : origin.c_str());
     soup_message_headers_append(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
@@ -95,7 +97,8 @@ void RScriptBridge::Install(WebKitWebContext* context) {
     static WebKitWebContext* installed = nullptr;
     if (!context || installed == context) return;
     installed = context;
-    webkit_web_context_register_uri_scheme(context, kScheme, &RScriptBridge::OnRequest, nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(context, kScheme, &RScriptBridge::OnRequest, nullptr,
+                                           nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 }
@@ -110,9 +113,9 @@ void RScriptBridge::Attach(RHtmlView* view, WebKitWebView* browser) {
     std::string source = RResources::LookupText("js/external.js");
     const size_t at = source.find("@TOKEN@");
     if (at != std::string::npos) source.replace(at, 7, Token());
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(scripts, script);
     webkit_user_script_unref(script);
 }
@@ -123,12 +126,15 @@ void RScriptBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
     WebKitWebView* browser = webkit_uri_scheme_request_get_web_view(request);
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     const char* originHeader = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-    const std::string origin = originHeader && g_strcmp0(originHeader, "null") != 0 ? originHeader : "";
+    const std::string origin =
+        originHeader && g_strcmp0(originHeader, "null") != 0 ? originHeader : "";
 
-    GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED_QUERY, nullptr);
-    GHashTable* query = uri && g_uri_get_query(uri)
-                            ? g_uri_parse_params(g_uri_get_query(uri), -1, "&", G_URI_PARAMS_NONE, nullptr)
-                            : nullptr;
+    GUri* uri =
+        g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED_QUERY, nullptr);
+    GHashTable* query =
+        uri && g_uri_get_query(uri)
+            ? g_uri_parse_params(g_uri_get_query(uri), -1, "&", G_URI_PARAMS_NONE, nullptr)
+            : nullptr;
     const std::string token = QueryValue(query, "t");
     const std::string payload = QueryValue(query, "p");
     if (query) g_hash_table_unref(query);
@@ -148,8 +154,10 @@ void RScriptBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
         JsonNode* root = json_parser_get_root(parser);
         if (root && JSON_NODE_HOLDS_OBJECT(root)) {
             JsonObject* o = json_node_get_object(root);
-            if (json_object_has_member(o, "m")) method = json_object_get_string_member_with_default(o, "m", "");
-            JsonArray* a = json_object_has_member(o, "a") ? json_object_get_array_member(o, "a") : nullptr;
+            if (json_object_has_member(o, "m"))
+                method = json_object_get_string_member_with_default(o, "m", "");
+            JsonArray* a =
+                json_object_has_member(o, "a") ? json_object_get_array_member(o, "a") : nullptr;
             for (guint i = 0; a && i < json_array_get_length(a); ++i)
                 args.push_back(FromJson(json_array_get_element(a, i)));
         }

@@ -8,7 +8,7 @@
 #include <string>
 
 class RWebContext {
-  public:
+public:
     // Creates the context; true when it exists afterwards. A second call does nothing.
     static bool Create();
     // Releases the context (no-op when none exists). Views must be gone by then.

@@ -37,7 +37,7 @@ void EventHook(GdkEvent* event, gpointer) {
 
 // A picture like a busy desktop: gradients with fine detail, so the JPEG has work to do.
 class PictureWindow : public Gtk::Window {
-  public:
+public:
     PictureWindow() : Gtk::Window(Gtk::WINDOW_POPUP) {
         set_app_paintable(true);
         int w = 0, h = 0;
@@ -63,7 +63,7 @@ class PictureWindow : public Gtk::Window {
     ~PictureWindow() override { cairo_surface_destroy(surface); }
     bool drawn = false;
 
-  protected:
+protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
         cairo_set_source_surface(cr->cobj(), surface, 0, 0);
         cairo_paint(cr->cobj());
@@ -71,7 +71,7 @@ class PictureWindow : public Gtk::Window {
         return true;
     }
 
-  private:
+private:
     cairo_surface_t* surface;
 };
 

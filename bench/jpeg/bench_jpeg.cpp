@@ -36,7 +36,8 @@ double Median(std::vector<double> v) {
 // Photographic: smooth shading with fine noise. Flat: a desktop of windows, bars and lines of
 // "text" in a few solid colours.
 void Paint(cairo_surface_t* surface, bool photo) {
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int w = cairo_image_surface_get_width(surface),
+              h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     std::uint32_t seed = 1;
@@ -54,28 +55,36 @@ void Paint(cairo_surface_t* surface, bool photo) {
                 const int cellX = x / 240, cellY = y / 180;
                 const bool window = (x % 240) > 12 && (y % 180) > 30;
                 const bool title = (y % 180) <= 30 && (y % 180) > 8;
-                const bool text = window && (y % 14) < 9 && (x % 9) < 6 && ((x / 9 + y / 14 + cellX) % 7) != 0;
-                if (text) r = g = b = 30;
-                else if (title) r = 40, g = 90 + 20 * (cellX % 3), b = 180;
-                else if (window) r = g = b = 240 - 10 * ((cellX + cellY) % 2);
-                else r = 0, g = 100, b = 120;
+                const bool text =
+                    window && (y % 14) < 9 && (x % 9) < 6 && ((x / 9 + y / 14 + cellX) % 7) != 0;
+                if (text)
+                    r = g = b = 30;
+                else if (title)
+                    r = 40, g = 90 + 20 * (cellX % 3), b = 180;
+                else if (window)
+                    r = g = b = 240 - 10 * ((cellX + cellY) % 2);
+                else
+                    r = 0, g = 100, b = 120;
             }
             row[x] = 0xFF000000u | std::uint32_t(std::clamp(r, 0, 255)) << 16 |
-                     std::uint32_t(std::clamp(g, 0, 255)) << 8 | std::uint32_t(std::clamp(b, 0, 255));
+                     std::uint32_t(std::clamp(g, 0, 255)) << 8 |
+                     std::uint32_t(std::clamp(b, 0, 255));
         }
     }
     cairo_surface_mark_dirty(surface);
 }
 
 void WritePpm(cairo_surface_t* surface, const std::string& path) {
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int w = cairo_image_surface_get_width(surface),
+              h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << w << " " << h << "\n255\n";
     std::vector<char> row(std::size_t(w) * 3);
     for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
         for (int x = 0; x < w; ++x) {
             row[std::size_t(x) * 3] = char(src[x] >> 16);
             row[std::size_t(x) * 3 + 1] = char(src[x] >> 8);
@@ -124,7 +133,8 @@ long ExtraPeak(const RJpegWriter& writer, const RBitmap& bitmap, const std::stri
 
 // One case in a fresh child process, whose allocator has not seen a large block yet, as in a
 // program's first capture: the extra peak memory in bytes and the time of that first save.
-bool FirstSave(int width, int height, bool photo, const std::string& path, long* extra, double* ms) {
+bool FirstSave(int width, int height, bool photo, const std::string& path, long* extra,
+               double* ms) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const pid_t pid = fork();
@@ -171,8 +181,10 @@ int main(int argc, char** argv) {
         long extra = -1;
         double first = NAN;
     };
-    Case cases[] = {{1920, 1080, true}, {1920, 1080, false}, {3840, 2160, true}, {3840, 2160, false}};
-    for (Case& c : cases) FirstSave(c.width, c.height, c.photo, dir + "/first.jpg", &c.extra, &c.first);
+    Case cases[] = {
+        {1920, 1080, true}, {1920, 1080, false}, {3840, 2160, true}, {3840, 2160, false}};
+    for (Case& c : cases)
+        FirstSave(c.width, c.height, c.photo, dir + "/first.jpg", &c.extra, &c.first);
     unlink((dir + "/first.jpg").c_str());
 
     // cjpeg's own start-up: a 1x1 picture.
@@ -180,14 +192,16 @@ int main(int argc, char** argv) {
     WritePpm(dot, dir + "/dot.ppm");
     cairo_surface_destroy(dot);
     std::vector<double> startTimes;
-    for (int i = 0; i < runs; ++i) startTimes.push_back(RunCjpeg(cjpeg, dir + "/dot.ppm", dir + "/dot.jpg"));
+    for (int i = 0; i < runs; ++i)
+        startTimes.push_back(RunCjpeg(cjpeg, dir + "/dot.ppm", dir + "/dot.jpg"));
     const double startup = Median(startTimes);
-    std::printf("SaveBitmap against cjpeg -quality 100 -baseline, medians of %d interleaved runs.\n"
-                "cjpeg's time is its whole process: start-up (%.2f ms, measured on a 1x1 picture),\n"
-                "reading the PPM and compressing; \"-start\" compares against it without the start-up.\n"
-                "\"first\" is a first save in a fresh process; the other saves reuse memory as repeated\n"
-                "captures do. Extra memory is the peak of a first save beyond the picture itself.\n",
-                runs, startup);
+    std::printf(
+        "SaveBitmap against cjpeg -quality 100 -baseline, medians of %d interleaved runs.\n"
+        "cjpeg's time is its whole process: start-up (%.2f ms, measured on a 1x1 picture),\n"
+        "reading the PPM and compressing; \"-start\" compares against it without the start-up.\n"
+        "\"first\" is a first save in a fresh process; the other saves reuse memory as repeated\n"
+        "captures do. Extra memory is the peak of a first save beyond the picture itself.\n",
+        runs, startup);
     std::printf("%-18s %9s %9s %9s %7s %7s %11s %11s\n", "case", "first ms", "ours ms", "cjpeg ms",
                 "ratio", "-start", "extra KiB", "7 B/px KiB");
 
@@ -196,9 +210,11 @@ int main(int argc, char** argv) {
     bool measured = true;
     const RJpegWriter writer;
     for (const Case& c : cases) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.width, c.height);
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.width, c.height);
         Paint(surface, c.photo);
-        const std::string ppm = dir + "/in.ppm", ours = dir + "/ours.jpg", theirs = dir + "/cjpeg.jpg";
+        const std::string ppm = dir + "/in.ppm", ours = dir + "/ours.jpg",
+                          theirs = dir + "/cjpeg.jpg";
         WritePpm(surface, ppm);
         RBitmap bitmap = RBitmap::FromSurface(surface);
         cairo_surface_destroy(surface);  // The bitmap keeps it.
@@ -208,7 +224,8 @@ int main(int argc, char** argv) {
             // Interleaved, so that both see the same state of the machine.
             const auto start = Clock::now();
             writer.SaveBitmap(&bitmap, ours);
-            ourTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            ourTimes.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             theirTimes.push_back(RunCjpeg(cjpeg, ppm, theirs));
         }
         const double a = Median(ourTimes), b = Median(theirTimes);
@@ -220,8 +237,8 @@ int main(int argc, char** argv) {
         worstOver = std::max(worstOver, double(c.extra) - budget);
         char name[64];
         std::snprintf(name, sizeof name, "%dx%d %s", c.width, c.height, c.photo ? "photo" : "flat");
-        std::printf("%-18s %9.2f %9.2f %9.2f %7.3f %7.3f %11ld %11.0f\n", name, c.first, a, b, ratio,
-                    adjusted, c.extra / 1024, budget / 1024);
+        std::printf("%-18s %9.2f %9.2f %9.2f %7.3f %7.3f %11ld %11.0f\n", name, c.first, a, b,
+                    ratio, adjusted, c.extra / 1024, budget / 1024);
         unlink(ppm.c_str());
         unlink(ours.c_str());
         unlink(theirs.c_str());
@@ -230,8 +247,10 @@ int main(int argc, char** argv) {
     unlink((dir + "/dot.jpg").c_str());
     rmdir(dir.c_str());
     if (measured) {
-        std::printf("extra memory beyond the DIB block plus the rows (7 bytes a pixel): at most %.0f KiB,\n"
-                    "which is the JPEG library's own working buffers\n", worstOver / 1024);
+        std::printf(
+            "extra memory beyond the DIB block plus the rows (7 bytes a pixel): at most %.0f KiB,\n"
+            "which is the JPEG library's own working buffers\n",
+            worstOver / 1024);
     } else {
         std::printf("extra memory: not measured (the kernel cannot reset the peak here)\n");
     }

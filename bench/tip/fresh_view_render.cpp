@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     const std::string html = text.str() +
-        "<script>requestAnimationFrame(() => requestAnimationFrame(() => "
-        "window.webkit.messageHandlers.painted.postMessage(1)));</script>";
+                             "<script>requestAnimationFrame(() => requestAnimationFrame(() => "
+                             "window.webkit.messageHandlers.painted.postMessage(1)));</script>";
 
     g_start = g_get_monotonic_time();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
@@ -43,10 +43,13 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), html.c_str(), "about:blank");
-    g_timeout_add_seconds(20, [](gpointer) -> gboolean {
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add_seconds(
+        20,
+        [](gpointer) -> gboolean {
+            gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     gtk_main();
     return 0;
 }

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (samples > 0 && count > 0) {
             std::vector<std::uint8_t> storage(std::size_t(samples * count));
             std::vector<JSAMPROW> rows;
-            for (std::int64_t y = 0; y < count; ++y) rows.push_back(&storage[std::size_t(y * samples)]);
+            for (std::int64_t y = 0; y < count; ++y)
+                rows.push_back(&storage[std::size_t(y * samples)]);
             // With a header that claims more rows than any block here holds, there is one row
             // only, so that a conversion going ahead anyway writes outside it.
             writer.DibToRows(dib.get(), int(samples), rows.data(), &error);

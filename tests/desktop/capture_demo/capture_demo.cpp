@@ -21,7 +21,7 @@
 namespace {
 
 class PatternWindow : public Gtk::Window {
-  public:
+public:
     PatternWindow() : Gtk::Window(Gtk::WINDOW_POPUP) {
         set_app_paintable(true);
         int w = 0, h = 0;
@@ -43,7 +43,7 @@ class PatternWindow : public Gtk::Window {
     }
     ~PatternWindow() override { cairo_surface_destroy(surface); }
 
-  protected:
+protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
         cairo_set_source_surface(cr->cobj(), surface, 0, 0);
         cairo_paint(cr->cobj());
@@ -51,10 +51,10 @@ class PatternWindow : public Gtk::Window {
         return true;
     }
 
-  public:
+public:
     bool drawn = false;
 
-  private:
+private:
     cairo_surface_t* surface;
 };
 

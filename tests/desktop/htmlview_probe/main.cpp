@@ -31,12 +31,12 @@ struct ProbeExternal : IHtmlExternal {
 };
 
 class ProbeView : public RHtmlView {
-  public:
+public:
     explicit ProbeView(const char* name) : m_name(name) {
         SetExternalFactory([] { return std::make_unique<ProbeExternal>(); });
     }
 
-  protected:
+protected:
     void OnTitleChange(const std::string& text) override {
         const RDocHostUIInfo& info = GetDocumentHostInfo();
         std::printf("%s title=%s size=%u flags=0x%x dblclick=%u made=%d live=%d uri=%s\n", m_name,
@@ -50,7 +50,7 @@ class ProbeView : public RHtmlView {
         }
     }
 
-  private:
+private:
     const char* m_name;
     bool m_bLeft = false;
 };

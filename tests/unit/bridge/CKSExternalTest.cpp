@@ -40,9 +40,10 @@ TEST_F(ExternalTest, NamesInAnyLetterCase) {
     const struct {
         const char* name;
         int id;
-    } cases[] = {{"Ping", 1}, {"ping", 1}, {"PING", 1}, {"flashwindow", 2}, {"IsActive", 3},
-                 {"ATTACHEVENT", 4}, {"showTip", 5}, {"SetHome", 6}, {"Pong", 0}, {"", 0},
-                 {"Ping ", 0}, {"toString", 0}};
+    } cases[] = {
+        {"Ping", 1},        {"ping", 1},    {"PING", 1},    {"flashwindow", 2}, {"IsActive", 3},
+        {"ATTACHEVENT", 4}, {"showTip", 5}, {"SetHome", 6}, {"Pong", 0},        {"", 0},
+        {"Ping ", 0},       {"toString", 0}};
     for (const auto& c : cases) EXPECT_EQ(c.id, CKSExternal::GetIDOfName(c.name)) << c.name;
 }
 
@@ -51,8 +52,8 @@ TEST_F(ExternalTest, FlashWindowOnePassesFalseEveryOtherValueTrue) {
     RProfileStore profile(dir + "/p.ini");
     CKSExternal ext(host, profile);
     RBridgeValue r;
-    const V args[] = {V::OfNumber(1), V::OfNumber(0), V::OfNumber(2), V::OfNumber(-1), V::OfString("1"),
-                      V::OfBool(true), V::OfNumber(1.4), V::OfNumber(32767)};
+    const V args[] = {V::OfNumber(1),   V::OfNumber(0),  V::OfNumber(2),   V::OfNumber(-1),
+                      V::OfString("1"), V::OfBool(true), V::OfNumber(1.4), V::OfNumber(32767)};
     const bool want[] = {false, true, true, true, false, true, false, true};
     for (size_t i = 0; i < 8; ++i) {
         ASSERT_EQ(RBridgeError::None, ext.Invoke(2, {args[i]}, &r)) << i;
@@ -75,14 +76,17 @@ TEST_F(ExternalTest, ResultsAndEffects) {
     EXPECT_TRUE(r.b);
     ASSERT_EQ(RBridgeError::None, ext.Invoke(4, {V::OfKind(V::Null)}, &r));  // null handler
     EXPECT_TRUE(r.b);
-    ASSERT_EQ(RBridgeError::None, ext.Invoke(5, {V::OfString("<b>100%</b>"), V::OfString("200"), V::OfNumber(100)}, &r));
+    ASSERT_EQ(
+        RBridgeError::None,
+        ext.Invoke(5, {V::OfString("<b>100%</b>"), V::OfString("200"), V::OfNumber(100)}, &r));
     EXPECT_EQ("<b>100%</b>", host.tip);
     EXPECT_EQ(200, host.tipW);
     EXPECT_EQ(100, host.tipH);
     // SetHome stores the text unchanged, also the empty text; it is on disk when the call returns.
     for (const char* s : {"chat.example:8080/im", "", " spaced "}) {
         ASSERT_EQ(RBridgeError::None, ext.Invoke(6, {V::OfString(s)}, &r));
-        EXPECT_EQ(s, RProfileStore(dir + "/p.ini").GetProfileString("Common", "server_addr", "DEF"));
+        EXPECT_EQ(s,
+                  RProfileStore(dir + "/p.ini").GetProfileString("Common", "server_addr", "DEF"));
     }
 }
 
@@ -122,7 +126,7 @@ TEST(RBridgeConvert, Numbers) {
         RBridgeError e;
         int16_t out;
     } cases[] = {
-        {V::OfNumber(2.5), RBridgeError::None, 2},   // half to even
+        {V::OfNumber(2.5), RBridgeError::None, 2},  // half to even
         {V::OfNumber(3.5), RBridgeError::None, 4},
         {V::OfNumber(-1.5), RBridgeError::None, -2},
         {V::OfString(" 12 "), RBridgeError::None, 12},
@@ -150,7 +154,8 @@ TEST(RBridgeConvert, Numbers) {
 }
 
 TEST(RBridgeOrigin, OriginsAndTheRule) {
-    EXPECT_EQ("http://127.0.0.1:8080", RBridgeOrigin::Of("http://127.0.0.1:8080/im/index.html?x#y"));
+    EXPECT_EQ("http://127.0.0.1:8080",
+              RBridgeOrigin::Of("http://127.0.0.1:8080/im/index.html?x#y"));
     EXPECT_EQ("http://chat.example", RBridgeOrigin::Of("HTTP://Chat.Example:80/"));
     EXPECT_EQ("https://chat.example", RBridgeOrigin::Of("https://chat.example:443"));
     EXPECT_EQ("", RBridgeOrigin::Of("about:blank"));

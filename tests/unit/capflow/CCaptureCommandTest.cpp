@@ -91,7 +91,7 @@ Decoded DecodeJpeg(const std::string& path) {
 
 // What reached the stand-in clipboard and notice, in order.
 class RecordingOutput : public ICaptureOutput {
-  public:
+public:
     bool PutOnClipboard(cairo_surface_t* picture) override {
         events.push_back("clipboard");
         clipW = cairo_image_surface_get_width(picture);
@@ -119,7 +119,7 @@ class RecordingOutput : public ICaptureOutput {
 };
 
 class NoReporter : public IJpegErrorReporter {
-  public:
+public:
     void ReportJpegError(const std::string& text) override { messages.push_back(text); }
     std::vector<std::string> messages;
 };
@@ -130,7 +130,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 class CaptureCommandTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/capflow-XXXXXX";
         dir = mkdtemp(tmpl);

@@ -27,7 +27,7 @@ TEST(CaptureSaveAs, DefaultExtensionOnlyForNamesWithout) {
 }
 
 class CaptureCopyTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/capflow-copy-XXXXXX";
         dir = mkdtemp(tmpl);

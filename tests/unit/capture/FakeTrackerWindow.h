@@ -8,7 +8,7 @@
 #include "RTracker.h"
 
 class FakeTrackerWindow : public ITrackerWindow, public ITrackerPainter {
-  public:
+public:
     FakeTrackerWindow(int w = 400, int h = 300) : width(w), height(h), pixels(w * h, 0) {}
 
     bool HasWindow() const override { return exists; }
@@ -39,7 +39,7 @@ class FakeTrackerWindow : public ITrackerWindow, public ITrackerPainter {
     std::vector<RRect> restores;
     int draws = 0;
 
-  private:
+private:
     void Set(int x, int y, uint32_t v) {
         if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * width + x] = v;
     }

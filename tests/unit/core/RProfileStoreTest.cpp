@@ -40,7 +40,8 @@ protected:
     }
     std::vector<std::string> Folder() {
         std::vector<std::string> names;
-        GDir* d = g_dir_open((dir + "/Local AppWizard-Generated Applications/Kesa网络信使").c_str(), 0, nullptr);
+        GDir* d = g_dir_open((dir + "/Local AppWizard-Generated Applications/Kesa网络信使").c_str(),
+                             0, nullptr);
         if (!d) return names;
         while (const char* n = g_dir_read_name(d)) names.push_back(n);
         g_dir_close(d);
@@ -86,15 +87,15 @@ TEST_F(ProfileTest, ValuesAsStored) {
         int intWant;
         const char* strWant;
     } cases[] = {
-        {"server_addr=\n", "server_addr", 5, 5, ""},          // empty text is not the default
+        {"server_addr=\n", "server_addr", 5, 5, ""},  // empty text is not the default
         {"n=42\n", "n", 5, 42, "42"},
         {"n=-7\n", "n", 5, -7, "-7"},
         {"n=2147483647\n", "n", 5, INT_MAX, "2147483647"},
         {"n=-2147483648\n", "n", 5, INT_MIN, "-2147483648"},
-        {"n=2147483648\n", "n", 5, 5, "2147483648"},          // not a 32-bit number
-        {"n=abc\n", "n", 5, 5, "abc"},                        // wrong type reads as the default
+        {"n=2147483648\n", "n", 5, 5, "2147483648"},  // not a 32-bit number
+        {"n=abc\n", "n", 5, 5, "abc"},                // wrong type reads as the default
         {"n=1.5\n", "n", 5, 5, "1.5"},
-        {"other=1\n", "n", 5, 5, "DEF"},                       // absent
+        {"other=1\n", "n", 5, 5, "DEF"},  // absent
         {"s=a\\nb\n", "s", 5, 5, "a\nb"},
     };
     RProfileStore store(path);
@@ -107,8 +108,13 @@ TEST_F(ProfileTest, ValuesAsStored) {
 
 TEST_F(ProfileTest, TextsRoundTripExactly) {
     RProfileStore store(path);
-    const std::string texts[] = {"", " padded ", "a=b;c#d[e]", "line1\nline2\r\n", "服务器:80/路径",
-                                 std::string(300, 'x'), "tab\tand\\backslash"};
+    const std::string texts[] = {"",
+                                 " padded ",
+                                 "a=b;c#d[e]",
+                                 "line1\nline2\r\n",
+                                 "服务器:80/路径",
+                                 std::string(300, 'x'),
+                                 "tab\tand\\backslash"};
     for (const auto& t : texts) {
         ASSERT_TRUE(store.WriteProfileString("Common", "server_addr", t));
         EXPECT_EQ(t, store.GetProfileString("Common", "server_addr", "DEF"));

@@ -9,7 +9,7 @@ namespace {
 
 TEST(RStrings, EveryIdOfTheHeaderIsInTheTable) {
     // The header lists the table's ids; each must have its text (the table is the only source).
-    const std::string header = std::string(getenv("KS_SOURCE_DIR")) + "/app/core/RStringId.h";
+    const std::string header = std::string(getenv("KS_SOURCE_DIR")) + "/core/RStringId.h";
     std::ifstream in(header);
     ASSERT_TRUE(in) << header;
     std::string line;
@@ -39,9 +39,12 @@ TEST(RStrings, MnemonicForm) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"退出(&X)", "退出(_X)"}, {"关于 Kesa(&A)...", "关于 Kesa(_A)..."},
-        {"A&&B", "A&B"},          {"snake_case", "snake__case"},
-        {"trailing&", "trailing_"}, {"", ""},
+        {"退出(&X)", "退出(_X)"},
+        {"关于 Kesa(&A)...", "关于 Kesa(_A)..."},
+        {"A&&B", "A&B"},
+        {"snake_case", "snake__case"},
+        {"trailing&", "trailing_"},
+        {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, RStrings::MnemonicOf(c.in)) << c.in;
 }

@@ -27,7 +27,8 @@ std::vector<std::string> TempDir::List() const {
     std::vector<std::string> names;
     if (DIR* d = opendir(path.c_str())) {
         while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                names.push_back(e->d_name);
         }
         closedir(d);
     }
@@ -66,7 +67,8 @@ int RunCommand(const std::string& command, Bytes* out) {
 
 std::string PythonWithPil() {
     for (const char* python : {"/usr/bin/python3", "python3"}) {
-        if (RunCommand(std::string(python) + " -c 'import PIL.Image' 2>/dev/null") == 0) return python;
+        if (RunCommand(std::string(python) + " -c 'import PIL.Image' 2>/dev/null") == 0)
+            return python;
     }
     return "";
 }
@@ -81,7 +83,8 @@ bool ParsePpm(const Bytes& file, Ppm* out) {
         return !t->empty();
     };
     std::string magic, w, h, maxval;
-    if (!token(&magic) || magic != "P6" || !token(&w) || !token(&h) || !token(&maxval)) return false;
+    if (!token(&magic) || magic != "P6" || !token(&w) || !token(&h) || !token(&maxval))
+        return false;
     if (maxval != "255") return false;
     ++pos;
     out->width = std::atoi(w.c_str());
@@ -121,10 +124,20 @@ Bytes BmpFile(const RDib& dib) {
         14 + header.biSize + 4 * RDib::ColourTableEntries(header.biBitCount);
     const std::uint32_t size = 14 + std::uint32_t(dib.Size());
     Bytes out(14 + dib.Size());
-    const std::uint8_t head[14] = {'B', 'M',
-        std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(size >> 16), std::uint8_t(size >> 24),
-        0, 0, 0, 0,
-        std::uint8_t(offset), std::uint8_t(offset >> 8), std::uint8_t(offset >> 16), std::uint8_t(offset >> 24)};
+    const std::uint8_t head[14] = {'B',
+                                   'M',
+                                   std::uint8_t(size),
+                                   std::uint8_t(size >> 8),
+                                   std::uint8_t(size >> 16),
+                                   std::uint8_t(size >> 24),
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   std::uint8_t(offset),
+                                   std::uint8_t(offset >> 8),
+                                   std::uint8_t(offset >> 16),
+                                   std::uint8_t(offset >> 24)};
     std::memcpy(out.data(), head, 14);
     std::memcpy(out.data() + 14, dib.Data(), dib.Size());
     return out;

@@ -25,12 +25,15 @@ std::uint8_t Blue8(int x, int y) { return std::uint8_t(x * y * 10 + 5); }
 RBitmap MakePicture(int width, int height, int bits) {
     RBitmap bitmap(width, height, bits);
     const unsigned entries = bits <= 8 ? 1u << bits : 0;
-    for (unsigned i = 0; i < entries; ++i) bitmap.SetColour(i, TableRed(i), TableGreen(i), TableBlue(i));
+    for (unsigned i = 0; i < entries; ++i)
+        bitmap.SetColour(i, TableRed(i), TableGreen(i), TableBlue(i));
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = bitmap.Row(y);
         for (int x = 0; x < width; ++x) {
             switch (bits) {
-                case 1: case 4: case 8: {
+                case 1:
+                case 4:
+                case 8: {
                     const unsigned perByte = 8 / unsigned(bits);
                     const unsigned shift = 8 - unsigned(bits) * (unsigned(x) % perByte + 1);
                     row[unsigned(x) / perByte] |= std::uint8_t(IndexAt(x, y, entries) << shift);
@@ -38,8 +41,8 @@ RBitmap MakePicture(int width, int height, int bits) {
                 }
                 case 16: {
                     // Bit 15 set in every other pixel: it must be ignored.
-                    const unsigned word = Red5(x, y) << 10 | Green5(x, y) << 5 | Blue5(x, y) |
-                                          unsigned(x & 1) << 15;
+                    const unsigned word =
+                        Red5(x, y) << 10 | Green5(x, y) << 5 | Blue5(x, y) | unsigned(x & 1) << 15;
                     row[2 * x] = std::uint8_t(word);
                     row[2 * x + 1] = std::uint8_t(word >> 8);
                     break;
@@ -97,7 +100,7 @@ TEST(RBitmapToDibTest, BlockLayoutForEachBitCount) {
     };
     const Case cases[] = {
         {32, 3, 2, 40, 12}, {24, 3, 2, 40, 12}, {24, 10, 3, 40, 32}, {16, 3, 2, 40, 8},
-        {8, 3, 2, 1064, 4}, {4, 3, 2, 104, 4}, {1, 10, 2, 48, 4},
+        {8, 3, 2, 1064, 4}, {4, 3, 2, 104, 4},  {1, 10, 2, 48, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, width " << c.width);
@@ -168,11 +171,14 @@ TEST(RBitmapToDibTest, IndependentReaderSeesThePicture) {
         const std::string bmp = dir / ("p" + std::to_string(bits) + ".bmp");
         WriteFile(bmp, BmpFile(*dib));
         Bytes out;
-        ASSERT_EQ(RunCommand(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]);"
-                               " im.load(); sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size +"
-                               " im.convert('RGB').tobytes())\" '" + bmp + "'",
-                      &out),
-                  0);
+        ASSERT_EQ(
+            RunCommand(python +
+                           " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]);"
+                           " im.load(); sys.stdout.buffer.write(b'P6 %d %d 255\\n' % im.size +"
+                           " im.convert('RGB').tobytes())\" '" +
+                           bmp + "'",
+                       &out),
+            0);
         Ppm ppm;
         ASSERT_TRUE(ParsePpm(out, &ppm));
         ASSERT_EQ(ppm.width, width);
@@ -181,10 +187,12 @@ TEST(RBitmapToDibTest, IndependentReaderSeesThePicture) {
             for (int x = 0; x < width; ++x) {
                 std::uint8_t want[3];
                 // PIL widens 5 bits as k x 255 / 31 (give or take one); 8-bit values are exact.
-                ExpectedRgb(bits, x, y, [](unsigned k) { return std::uint8_t(k * 255 / 31); }, want);
+                ExpectedRgb(
+                    bits, x, y, [](unsigned k) { return std::uint8_t(k * 255 / 31); }, want);
                 const std::uint8_t* got = &ppm.rgb[(std::size_t(y) * width + std::size_t(x)) * 3];
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(got[c], want[c], bits == 16 ? 1 : 0) << x << "," << y << " channel " << c;
+                    EXPECT_NEAR(got[c], want[c], bits == 16 ? 1 : 0)
+                        << x << "," << y << " channel " << c;
             }
         }
     }
@@ -197,7 +205,9 @@ TEST(RBitmapToDibTest, WrapsCairoSurfaces) {
     const int width = 5, height = 3, stride = 64;
     std::vector<std::uint32_t> screen(stride / 4 * height, 0x00FFFFFFu);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) screen[std::size_t(y * stride / 4 + x)] = 0xFF000000u | std::uint32_t(x * 40) << 16 | std::uint32_t(y * 80) << 8 | 7u;
+        for (int x = 0; x < width; ++x)
+            screen[std::size_t(y * stride / 4 + x)] =
+                0xFF000000u | std::uint32_t(x * 40) << 16 | std::uint32_t(y * 80) << 8 | 7u;
     for (cairo_format_t format : {CAIRO_FORMAT_RGB24, CAIRO_FORMAT_ARGB32}) {
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(screen.data()), format, width, height, stride);
@@ -245,8 +255,9 @@ TEST(RBitmapToDibTest, WrapsAnAreaOfASurface) {
     struct Area {
         int x, y, width, height;
     };
-    for (const Area& a : {Area{-1, 0, 4, 4}, Area{0, -1, 4, 4}, Area{37, 0, 4, 4}, Area{0, 27, 4, 4},
-                          Area{0, 0, 0, 4}, Area{0, 0, 4, 0}, Area{1, 1, 0x7FFFFFFF, 1}})
+    for (const Area& a :
+         {Area{-1, 0, 4, 4}, Area{0, -1, 4, 4}, Area{37, 0, 4, 4}, Area{0, 27, 4, 4},
+          Area{0, 0, 0, 4}, Area{0, 0, 4, 0}, Area{1, 1, 0x7FFFFFFF, 1}})
         EXPECT_TRUE(RBitmap::FromSurfaceArea(screen, a.x, a.y, a.width, a.height).IsEmpty())
             << a.x << "," << a.y << " " << a.width << "x" << a.height;
     cairo_surface_destroy(screen);

@@ -11,9 +11,17 @@ TEST(RDibTest, RowBytesAndColourTable) {
         unsigned entries;
     };
     const Case cases[] = {
-        {10, 1, 4, 2},   {33, 1, 8, 2},    {3, 4, 4, 16},   {9, 4, 8, 16},
-        {3, 8, 4, 256},  {5, 8, 8, 256},   {3, 16, 8, 0},   {2, 16, 4, 0},
-        {3, 24, 12, 0},  {10, 24, 32, 0},  {1, 32, 4, 0},
+        {10, 1, 4, 2},
+        {33, 1, 8, 2},
+        {3, 4, 4, 16},
+        {9, 4, 8, 16},
+        {3, 8, 4, 256},
+        {5, 8, 8, 256},
+        {3, 16, 8, 0},
+        {2, 16, 4, 0},
+        {3, 24, 12, 0},
+        {10, 24, 32, 0},
+        {1, 32, 4, 0},
         // Beyond 32 bits: the row size must not wrap.
         {std::uint64_t(1) << 32, 32, std::uint64_t(1) << 34, 0},
     };
@@ -52,7 +60,8 @@ TEST(RDibTest, ExamineTrustsNoHeaderField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t table = 4 * std::size_t(c.bits <= 8 ? 1 << c.bits : 0);
-        std::unique_ptr<RDib> dib = MakeDib(c.width, c.height, c.bits, Bytes(table), Bytes(c.bitsBytes));
+        std::unique_ptr<RDib> dib =
+            MakeDib(c.width, c.height, c.bits, Bytes(table), Bytes(c.bitsBytes));
         RDibHeader h;
         ASSERT_TRUE(dib->ReadHeader(&h));
         h.biSize = c.biSize;

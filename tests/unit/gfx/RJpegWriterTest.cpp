@@ -25,7 +25,8 @@ RBitmap Picture(int width, int height, bool noisy, Ppm* rgb) {
             std::uint8_t r, g, b;
             if (noisy) {
                 seed = seed * 1103515245u + 12345u;
-                r = std::uint8_t(seed >> 24), g = std::uint8_t(seed >> 16), b = std::uint8_t(seed >> 8);
+                r = std::uint8_t(seed >> 24), g = std::uint8_t(seed >> 16),
+                b = std::uint8_t(seed >> 8);
             } else {
                 r = std::uint8_t(40 + 150 * x / width), g = std::uint8_t(200 - 120 * y / height),
                 b = std::uint8_t(90 + 60 * (x + y) / (width + height));
@@ -72,7 +73,8 @@ TEST(RJpegWriterTest, OutputMatchesIndependentTools) {
         bool noisy;
     };
     for (const Case& c : {Case{37, 23, false}, Case{64, 48, true}, Case{1, 1, true}}) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.noisy ? " noisy" : " smooth"));
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << (c.noisy ? " noisy" : " smooth"));
         Ppm picture;
         RBitmap bitmap = Picture(c.width, c.height, c.noisy, &picture);
         const std::string jpg = dir / "capture.jpg";
@@ -99,12 +101,14 @@ TEST(RJpegWriterTest, OutputMatchesIndependentTools) {
 
         const std::string ppm = dir / "in.ppm", ref = dir / "ref.jpg";
         WriteFile(ppm, MakePpm(picture));
-        ASSERT_EQ(RunCommand("cjpeg -quality 100 -baseline -outfile " + Quote(ref) + " " + Quote(ppm)), 0);
+        ASSERT_EQ(
+            RunCommand("cjpeg -quality 100 -baseline -outfile " + Quote(ref) + " " + Quote(ppm)),
+            0);
         Bytes ours, theirs;
         ASSERT_TRUE(ReadFile(jpg, &ours));
         ASSERT_TRUE(ReadFile(ref, &theirs));
-        EXPECT_TRUE(ours == theirs) << "differs from cjpeg: " << ours.size() << " against "
-                                    << theirs.size() << " bytes";
+        EXPECT_TRUE(ours == theirs)
+            << "differs from cjpeg: " << ours.size() << " against " << theirs.size() << " bytes";
         unlink(ppm.c_str());
         unlink(ref.c_str());
     }
@@ -139,8 +143,10 @@ TEST(RJpegWriterTest, FailuresLeaveTheEarlierFile) {
         {"quality -1", good.get(), -1, earlier, invalid},
         {"no block", nullptr, 100, earlier, invalid},
         {"empty path", good.get(), 100, "", invalid},
-        {"missing folder", good.get(), 100, dir / "missing/capture.jpg", cannotOpen + dir / "missing/capture.jpg"},
-        {"parent is a file", good.get(), 100, earlier + "/capture.jpg", cannotOpen + earlier + "/capture.jpg"},
+        {"missing folder", good.get(), 100, dir / "missing/capture.jpg",
+         cannotOpen + dir / "missing/capture.jpg"},
+        {"parent is a file", good.get(), 100, earlier + "/capture.jpg",
+         cannotOpen + earlier + "/capture.jpg"},
         {"path is a folder", good.get(), 100, dir.Path(), cannotOpen + dir.Path()},
         {"bit count 2", badBits.get(), 100, earlier, RStrings::Get(IDS_JPEG_INVALID_BIT_COUNT)},
         {"height beyond the block", tallLie.get(), 100, earlier, invalid},
@@ -173,7 +179,8 @@ TEST(RJpegWriterTest, FailuresLeaveTheEarlierFile) {
 TEST(RJpegWriterTest, ReadOnlyFolder) {
     TempDir dir;
     TmpfsMount mount(dir.Path(), "size=1m");
-    if (!mount.Ok()) GTEST_SKIP() << "cannot mount a tmpfs here, so no folder is read-only for root";
+    if (!mount.Ok())
+        GTEST_SKIP() << "cannot mount a tmpfs here, so no folder is read-only for root";
     const std::string path = dir / "capture.jpg";
     WriteFile(path, kEarlier);
     ASSERT_TRUE(mount.Remount(MS_RDONLY, "size=1m"));

@@ -39,14 +39,14 @@ TEST(CTipRules, HidesOnTheFirstTickAfterMoreThan5000msAcrossTheWrap) {
         uint32_t shownAt, now;
         bool hide;
     } cases[] = {
-        {0, 123456, false},                   // not shown
-        {1000, 6000, false},                  // exactly 5000: not more
+        {0, 123456, false},   // not shown
+        {1000, 6000, false},  // exactly 5000: not more
         {1000, 6001, true},
         {1000, 1000, false},
         {0xFFFFF000u, 0xFFFFF000u + 5000u, false},
-        {0xFFFFF000u, 0x00000388u, false},    // 5000 ms after, past the wrap
-        {0xFFFFF000u, 0x00000389u, true},     // 5001 ms after
-        {0xFFFFFFFFu, 5000u, true},           // 5001 ms after, past the wrap
+        {0xFFFFF000u, 0x00000388u, false},  // 5000 ms after, past the wrap
+        {0xFFFFF000u, 0x00000389u, true},   // 5001 ms after
+        {0xFFFFFFFFu, 5000u, true},         // 5001 ms after, past the wrap
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.hide, CTipRules::ShouldHide(c.now, c.shownAt)) << c.shownAt << " " << c.now;

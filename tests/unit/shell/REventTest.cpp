@@ -22,8 +22,14 @@ struct Listener {
     }
     const RDelegateTarget& DelegateTarget() const { return mark; }
 
-    void A() { log->push_back(name + ".A"); if (onA) onA(); }
-    int B() { log->push_back(name + ".B"); return 7; }
+    void A() {
+        log->push_back(name + ".A");
+        if (onA) onA();
+    }
+    int B() {
+        log->push_back(name + ".B");
+        return 7;
+    }
 
     std::vector<std::string>* log;
     std::string name;
@@ -45,8 +51,8 @@ TEST(REvent, Cases) {
     struct Case {
         const char* what;
         std::function<void(REvent&, Listener&, Listener&)> act;
-        Log want;           // calls, over every firing the case makes
-        size_t wantCount;   // records left
+        Log want;          // calls, over every firing the case makes
+        size_t wantCount;  // records left
     };
     const std::vector<Case> cases = {
         {"no subscribers", [](REvent& e, Listener&, Listener&) { e.Fire(); }, {}, 0},
@@ -60,7 +66,8 @@ TEST(REvent, Cases) {
              e.Unsubscribe(&x, &Listener::A);
              e.Fire();
          },
-         {"x.A", "x.A", "x.A"}, 0},
+         {"x.A", "x.A", "x.A"},
+         0},
         {"null handler removes every record of that target only",
          [](REvent& e, Listener& x, Listener& y) {
              e.Subscribe(&x, &Listener::A);
@@ -69,7 +76,8 @@ TEST(REvent, Cases) {
              e.Unsubscribe(&x, nullptr);
              e.Fire();
          },
-         {"y.A"}, 1},
+         {"y.A"},
+         1},
         {"unsubscribing another handler or target changes nothing",
          [](REvent& e, Listener& x, Listener& y) {
              e.Subscribe(&x, &Listener::A);
@@ -77,13 +85,15 @@ TEST(REvent, Cases) {
              e.Unsubscribe(&y, &Listener::A);
              e.Fire();
          },
-         {"x.A"}, 1},
+         {"x.A"},
+         1},
         {"null target adds nothing",
          [](REvent& e, Listener&, Listener&) {
              e.Subscribe(static_cast<Listener*>(nullptr), &Listener::A);
              e.Fire();
          },
-         {}, 0},
+         {},
+         0},
         {"a handler unsubscribing another is still followed by it in this firing only",
          [](REvent& e, Listener& x, Listener& y) {
              e.Subscribe(&x, &Listener::A);
@@ -93,7 +103,8 @@ TEST(REvent, Cases) {
              e.Fire();  // both were listed when the firing began
              e.Fire();  // both are gone now
          },
-         {"?", "?"}, 0},
+         {"?", "?"},
+         0},
         {"a handler subscribing a new one: first called by the next firing",
          [](REvent& e, Listener& x, Listener& y) {
              e.Subscribe(&x, &Listener::A);
@@ -104,7 +115,8 @@ TEST(REvent, Cases) {
              e.Fire();
              e.Fire();
          },
-         {"x.A", "?", "?"}, 2},
+         {"x.A", "?", "?"},
+         2},
         {"a handler firing the same event again runs on the same lock",
          [](REvent& e, Listener& x, Listener&) {
              e.Subscribe(&x, &Listener::A);
@@ -114,7 +126,8 @@ TEST(REvent, Cases) {
              };
              e.Fire();
          },
-         {"x.A", "x.A"}, 1},
+         {"x.A", "x.A"},
+         1},
     };
     for (const auto& c : cases) {
         Log log;

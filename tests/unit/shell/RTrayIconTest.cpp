@@ -14,7 +14,9 @@ GdkPixbuf* Icon(int n) { return reinterpret_cast<GdkPixbuf*>(static_cast<uintptr
 // Records what the icon asks of the desktop; timers fire only when the test says so.
 struct FakeShell : ITrayShell {
     void NotifyIcon(Command c, const RNotifyIconData& d) override {
-        calls.push_back((c == NIM_ADD ? "add " : c == NIM_MODIFY ? "modify " : "delete ") +
+        calls.push_back((c == NIM_ADD      ? "add "
+                         : c == NIM_MODIFY ? "modify "
+                                           : "delete ") +
                         std::to_string(reinterpret_cast<uintptr_t>(d.hIcon) / 0x1000));
     }
     void SetTimer(int id, unsigned ms) override {
@@ -111,9 +113,13 @@ TEST(RTrayIcon, ClickDecision) {
     } cases[] = {
         {"single click", {0x201, 0x202, 0}, "DUC"},
         {"fast double click", {0x201, 0x202, 0x203, 0x202, 0}, "DUKU"},
-        {"GTK's order, a press before the double click", {0x201, 0x202, 0x201, 0x203, 0x202, 0}, "DUDKU"},
+        {"GTK's order, a press before the double click",
+         {0x201, 0x202, 0x201, 0x203, 0x202, 0},
+         "DUDKU"},
         {"slow double click", {0x201, 0x202, 0, 0x203, 0x202}, "DUCKU"},
-        {"a third press restarts the decision", {0x201, 0x202, 0x203, 0x202, 0x201, 0x202, 0}, "DUKUDUC"},
+        {"a third press restarts the decision",
+         {0x201, 0x202, 0x203, 0x202, 0x201, 0x202, 0},
+         "DUKUDUC"},
         {"right button", {0x204, 0x205, 0x206}, "drk"},
         {"pointer moves and the middle button fire nothing", {0x200, 0x207, 0x208, 0x209, 0}, ""},
     };
@@ -156,10 +162,10 @@ TEST(RTrayIcon, TipIsCutAt62BytesOnACharacterBoundary) {
         {"Kesa Messenger", 14},
         {std::string(62, 'a'), 62},
         {std::string(63, 'a'), 62},
-        {std::string(61, 'a') + "信", 61},           // the 3-byte character would end at 64
+        {std::string(61, 'a') + "信", 61},  // the 3-byte character would end at 64
         {std::string(60, 'a') + "信" + "x", 60},
-        {std::string(59, 'a') + "信" + "xyz", 62},   // ends exactly at 62
-        {std::string(20, '\xC2') , 20},               // broken input is not made longer
+        {std::string(59, 'a') + "信" + "xyz", 62},  // ends exactly at 62
+        {std::string(20, '\xC2'), 20},              // broken input is not made longer
     };
     for (const auto& c : cases) {
         const std::string out = RTrayIcon::CutTip(c.in);

@@ -11,7 +11,7 @@
 namespace {
 
 class RecordingHost : public IKSViewHost {
-  public:
+public:
     void SetWindowText(const std::string& text) override { calls.push_back("text:" + text); }
     void SetQuitting(bool quitting) override { calls.push_back(quitting ? "quit:1" : "quit:0"); }
     void PostClose() override { calls.push_back("close"); }
@@ -20,7 +20,7 @@ class RecordingHost : public IKSViewHost {
 };
 
 class TitleView : public CKSView {
-  public:
+public:
     using CKSView::CKSView;
     using CKSView::OnTitleChange;
 };

@@ -58,8 +58,10 @@ void SetModalFrame(Gtk::Window& dialog) {
             window->set_functions(Gdk::FUNC_MOVE | Gdk::FUNC_CLOSE);
         }
     };
-    if (dialog.get_realized()) apply();
-    else dialog.signal_realize().connect(apply);
+    if (dialog.get_realized())
+        apply();
+    else
+        dialog.signal_realize().connect(apply);
 }
 
 int RunModal(Gtk::Dialog& dialog, Gtk::Window* parent, Gtk::Widget& focus) {

@@ -103,8 +103,7 @@ std::string CorruptName(const std::string& path) {
 
 RProfileStore::RProfileStore(std::string path) : m_strPath(std::move(path)) {}
 
-std::string RProfileStore::DefaultPath(const std::string& registryKey,
-                                       const std::string& appName) {
+std::string RProfileStore::DefaultPath(const std::string& registryKey, const std::string& appName) {
     GCharPtr path(g_build_filename(g_get_user_config_dir(), registryKey.c_str(), appName.c_str(),
                                    "profile.ini", nullptr));
     return path.get();
@@ -136,8 +135,7 @@ bool RProfileStore::WriteProfileString(const std::string& section, const std::st
     return Write(section, key, &value, nullptr);
 }
 
-bool RProfileStore::WriteProfileInt(const std::string& section, const std::string& key,
-                                    int value) {
+bool RProfileStore::WriteProfileInt(const std::string& section, const std::string& key, int value) {
     return Write(section, key, nullptr, &value);
 }
 

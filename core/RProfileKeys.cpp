@@ -1,0 +1,18 @@
+#include "RProfileKeys.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace RProfileKeys {
+
+std::string DefaultCaptureFilePath() {
+    const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+    const char* dir =
+        (pictures && g_file_test(pictures, G_FILE_TEST_IS_DIR)) ? pictures : g_get_home_dir();
+    std::unique_ptr<gchar, decltype(&g_free)> path(g_build_filename(dir, "KS_CAPTURE.jpg", nullptr),
+                                                   &g_free);
+    return path.get();
+}
+
+}  // namespace RProfileKeys
