@@ -17,18 +17,27 @@
 //   (http, https and mailto only; anything else is dropped) and the view stays where it was;
 //   a mail address is handed to the mail program the same way from any link, never loaded;
 // - a response the engine cannot show, or one sent as an attachment, is downloaded through
-//   RDownloadSaver (save dialog, failure message).
+//   RDownloadSaver (save dialog, failure message);
+// - a top-level page that cannot be loaded (refused, unknown name, time-out, a 5xx answer, a
+//   certificate the engine does not trust) is replaced by the program's error page
+//   (RErrorPage), a document of its own at about:blank titled with the application title,
+//   which gets no bridge; unless the failure was the certificate, the view loads the address
+//   again by itself after the pauses of RRetrySchedule, while the error page stays on screen,
+//   until it loads.
 #pragma once
 
 #include <gtkmm/box.h>
 #include <gtkmm/window.h>
+#include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "RErrorPage.h"
 #include "ROccManager.h"
+#include "RRetrySchedule.h"
 
 class RHtmlView {
 public:
@@ -58,8 +67,13 @@ public:
     // Replaces the current document with html, as a document at baseUri (for its relative
     // addresses and its origin); returns at once.
     void LoadHtml(const std::string& html, const char* baseUri);
-    // Reloads the current document.
+    // Reloads the current document; on the error page, tries the failed address again now.
     void Refresh();
+    // Shows the error page for address in place of the current document. With failure.retry,
+    // loads address again after the next pause of the view's schedule.
+    void ShowErrorPage(const std::string& address, const RErrorPage::Failure& failure);
+    // True while the current document is the error page.
+    bool IsShowingErrorPage() const { return m_bErrorPage; }
     // Lays the browser control out again and repaints it.
     void Relayout();
     // The address of the current document; "" when there is none.
@@ -100,11 +114,17 @@ private:
     static gboolean OnContextMenu(WebKitWebView* web, WebKitContextMenu*, GdkEvent*,
                                   WebKitHitTestResult*, gpointer self);
     static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView* web, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+    static gboolean OnLoadFailedWithTlsErrors(WebKitWebView* web, gchar* uri, GTlsCertificate*,
+                                              GTlsCertificateFlags errors, gpointer self);
 
     void OnNewDocument();
     // Hands uri to the user's default browser when RWebAddress::MayOpenExternally allows it.
     void OpenExternally(const char* uri);
     void DestroyControl();
+    void OnCommitted();
+    void RetryNow();
 
     std::unique_ptr<Gtk::Box> m_pWindow;
     WebKitWebView* m_pBrowserApp = nullptr;      // one reference held
@@ -113,4 +133,12 @@ private:
     std::unique_ptr<IHtmlExternal> m_pExternal;  // window.external of the current document
     RDocHostUIInfo m_hostInfo;
     bool m_bTitled = false;  // the current document has reported a title of its own
+    // The error page: whether it is the current document, how many of its loads have not
+    // committed yet, the address it stands for, and the next attempt to load that again.
+    bool m_bErrorPage = false;
+    int m_nErrorPagesPending = 0;
+    std::string m_strFailedUri;
+    RRetrySchedule m_retry;
+    sigc::connection m_retryTimer;
+    unsigned m_nServerStatus = 0;  // the 5xx answer the view turned away for the page loading
 };
