@@ -23,9 +23,21 @@ void CKSView::OnInitialUpdate() {
 
 void CKSView::OnUpdate(CKSView*, long lHint) {
     switch (lHint) {
-        case HINT_HOME:
-            Navigate2(RWebAddress::Home(StoredServerAddr()));
+        case HINT_HOME: {
+            const std::string server = StoredServerAddr();
+            const std::string home = RWebAddress::Home(server);
+            if (!home.empty()) {
+                Navigate2(home);
+                break;
+            }
+            // Nothing but an http or https address is loaded from the profile.
+            RErrorPage::Failure failure;
+            failure.kind = RErrorPage::Kind::Scheme;
+            failure.detail = RWebAddress::RefusedScheme(server);
+            failure.retry = false;
+            ShowErrorPage(server, failure);
             break;
+        }
         case HINT_LAYOUT:
             Relayout();
             break;
