@@ -72,6 +72,8 @@ bool CMainFrame::OnCreate() {
     callbacks.command = [this](int command) { OnCommand(command); };
     callbacks.select = [this](RStringId prompt) { ShowPrompt(prompt); };
     callbacks.deselect = [this] { ShowIdle(); };
+    callbacks.accelGroup = Gtk::AccelGroup::create();
+    add_accel_group(callbacks.accelGroup);
     RMenuResource::BuildMenuBar(RMenuResource::IDR_MAINFRAME, m_menuBar, callbacks);
 
     // Status bar: the message pane, then CAP, NUM and SCRL.

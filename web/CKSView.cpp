@@ -14,7 +14,15 @@ CKSView::CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc)
 
 CKSView::~CKSView() { m_doc.RemoveView(this); }
 
-bool CKSView::Create() { return RHtmlView::Create(nullptr); }
+bool CKSView::Create() {
+    if (!RHtmlView::Create(nullptr)) return false;
+    const int zoom = m_profile.GetProfileInt(RProfileKeys::kSection, RProfileKeys::kZoomPercent,
+                                             RProfileKeys::kDefaultZoomPercent);
+    EnableZoom(zoom, [this](int percent) {
+        m_profile.WriteProfileInt(RProfileKeys::kSection, RProfileKeys::kZoomPercent, percent);
+    });
+    return true;
+}
 
 void CKSView::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_HOME);

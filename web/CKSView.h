@@ -25,7 +25,8 @@ public:
     CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc);
     ~CKSView() override;
 
-    // Creates the view's widget and its browser control; false when they cannot be made.
+    // Creates the view's widget and its browser control, zoomed as "zoom_percent" says; every
+    // change of the zoom is written back there. False when they cannot be made.
     bool Create();
     // The widget the frame packs into its client area; valid after Create() succeeded.
     using RHtmlView::GetWidget;

@@ -8,6 +8,7 @@
 #include "RScriptBridge.h"
 #include "RWebAddress.h"
 #include "RWebContext.h"
+#include "RZoomSteps.h"
 
 namespace {
 
@@ -152,6 +153,66 @@ void RHtmlView::ShowErrorPage(const std::string& address, const RErrorPage::Fail
 void RHtmlView::RetryNow() {
     m_retryTimer.disconnect();
     Navigate2(m_strFailedUri);
+}
+
+void RHtmlView::EnableZoom(int percent, std::function<void(int percent)> changed) {
+    if (!m_pBrowserApp) return;
+    m_zoomChanged = nullptr;
+    SetZoom(RZoomSteps::Clamp(percent));
+    m_zoomChanged = std::move(changed);
+    g_signal_connect(m_pBrowserApp, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(m_pBrowserApp, "scroll-event", G_CALLBACK(OnScroll), this);
+}
+
+void RHtmlView::SetZoom(int percent) {
+    if (!m_pBrowserApp || percent == m_nZoomPercent) return;
+    m_nZoomPercent = percent;
+    webkit_web_view_set_zoom_level(m_pBrowserApp, percent / 100.0);
+    if (m_zoomChanged) m_zoomChanged(percent);
+}
+
+gboolean RHtmlView::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    const GdkModifierType mods = static_cast<GdkModifierType>(
+        event->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK);
+    if (mods != GDK_CONTROL_MASK) return FALSE;
+    auto* view = static_cast<RHtmlView*>(self);
+    switch (event->keyval) {
+        case GDK_KEY_plus:
+        case GDK_KEY_equal:
+        case GDK_KEY_KP_Add:
+            view->SetZoom(RZoomSteps::In(view->m_nZoomPercent));
+            return TRUE;
+        case GDK_KEY_minus:
+        case GDK_KEY_underscore:
+        case GDK_KEY_KP_Subtract:
+            view->SetZoom(RZoomSteps::Out(view->m_nZoomPercent));
+            return TRUE;
+        case GDK_KEY_0:
+        case GDK_KEY_KP_0:
+        case GDK_KEY_KP_Insert:
+            view->SetZoom(RZoomSteps::kNormal);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+gboolean RHtmlView::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+    if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
+    auto* view = static_cast<RHtmlView*>(self);
+    int steps = 0;  // > 0: in
+    if (event->direction == GDK_SCROLL_UP) steps = 1;
+    if (event->direction == GDK_SCROLL_DOWN) steps = -1;
+    if (event->direction == GDK_SCROLL_SMOOTH) {
+        view->m_zoomScroll -= event->delta_y;
+        if (view->m_zoomScroll >= 1 || view->m_zoomScroll <= -1) {
+            steps = view->m_zoomScroll > 0 ? 1 : -1;
+            view->m_zoomScroll = 0;
+        }
+    }
+    if (steps > 0) view->SetZoom(RZoomSteps::In(view->m_nZoomPercent));
+    if (steps < 0) view->SetZoom(RZoomSteps::Out(view->m_nZoomPercent));
+    return TRUE;  // the page never scrolls while Ctrl is held
 }
 
 void RHtmlView::Relayout() {

@@ -32,6 +32,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,12 @@ public:
     void ShowErrorPage(const std::string& address, const RErrorPage::Failure& failure);
     // True while the current document is the error page.
     bool IsShowingErrorPage() const { return m_bErrorPage; }
+    // Lets the user zoom the page: Ctrl+plus and Ctrl+minus (also on the keypad) and Ctrl with
+    // the wheel step through RZoomSteps, Ctrl+0 goes back to 100 %. Starts at percent (brought
+    // into the steps' range); changed gets each new value.
+    void EnableZoom(int percent, std::function<void(int percent)> changed);
+    // The zoom in percent (100 until EnableZoom).
+    int GetZoomPercent() const { return m_nZoomPercent; }
     // Lays the browser control out again and repaints it.
     void Relayout();
     // The address of the current document; "" when there is none.
@@ -113,6 +120,8 @@ private:
                                       gpointer self);
     static gboolean OnContextMenu(WebKitWebView* web, WebKitContextMenu*, GdkEvent*,
                                   WebKitHitTestResult*, gpointer self);
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
     static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean OnLoadFailed(WebKitWebView* web, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self);
@@ -124,6 +133,7 @@ private:
     void OpenExternally(const char* uri);
     void DestroyControl();
     void OnCommitted();
+    void SetZoom(int percent);
     void RetryNow();
 
     std::unique_ptr<Gtk::Box> m_pWindow;
@@ -140,5 +150,8 @@ private:
     std::string m_strFailedUri;
     RRetrySchedule m_retry;
     sigc::connection m_retryTimer;
+    int m_nZoomPercent = 100;
+    double m_zoomScroll = 0;  // smooth wheel movement not yet turned into a zoom step
+    std::function<void(int)> m_zoomChanged;
     unsigned m_nServerStatus = 0;  // the 5xx answer the view turned away for the page loading
 };

@@ -120,6 +120,21 @@ class ErrorPageTest(ksdesktop.DesktopTestCase):
         finally:
             server.stop()
 
+    @ksdesktop.timeout(60)
+    def test_f5_on_the_error_page_tries_again_at_once(self):
+        server = StatusServer()
+        try:
+            self.write_profile({"server_addr": "127.0.0.1:%d/im" % server.port})
+            client = self.start_client()
+            wid = client.wait_window()
+            self.wait_texts(client, "HTTP 状态 503", "8 秒后自动重试", timeout=20)  # the third pause
+            server.status = 200
+            self.desk.xdotool("windowactivate", "--sync", wid)
+            self.desk.xdotool("key", "--clearmodifiers", "F5")
+            self.wait_caption(wid, "Back", timeout=5)  # well before the 8 s are over
+        finally:
+            server.stop()
+
     def test_unknown_server_name(self):
         self.write_profile({"server_addr": "no-such-host.invalid/"})
         client = self.start_client()
