@@ -101,7 +101,7 @@ bool CMainFrame::OnCreate() {
     }
     UpdateIndicators();
 
-    auto external = [this]() -> std::unique_ptr<IHtmlExternal> {
+    auto external = [this]() -> std::unique_ptr<CKSExternal> {
         return std::make_unique<CKSExternal>(*this, m_profile);
     };
     m_pView = std::make_unique<CKSView>(*this, m_profile, m_doc);

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <libsoup/soup.h>
 
+#include "CKSExternal.h"
 #include "RDownloadSaver.h"
 #include "RResources.h"
 #include "RScriptBridge.h"
@@ -238,8 +239,6 @@ Gtk::Window* RHtmlView::GetDialogParent() { return nullptr; }
 
 void RHtmlView::OnNewDocument() {
     if (!m_pSite) return;
-    m_hostInfo = RDocHostUIInfo();
-    m_pSite->GetHostInfo(&m_hostInfo);
     m_pExternal.reset();
     m_pSite->GetExternal(&m_pExternal);
     OnDocumentCommitted();

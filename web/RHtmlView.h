@@ -9,8 +9,8 @@
 //   DOCHOSTUIFLAG_DISABLE_HELP_MENU;
 // - every title the page sets reaches OnTitleChange; a document that has had no title by the
 //   time it has loaded (the engine's own error page is one) carries its address as title;
-// - every new document asks the site for host information and for a new window.external
-//   object, which lives as long as that document is current;
+// - every new document asks the site for a new window.external object, which lives as long as
+//   that document is current;
 // - a navigation to the exit address never reaches the engine: it is dropped and reported to
 //   OnTitleChange as the title, as if the engine had loaded an untitled document there;
 // - a link or script asking for a new window opens its address in the user's default browser
@@ -60,8 +60,8 @@ public:
     // The browser control; nullptr before Create.
     WebKitWebView* GetBrowser() const { return m_pBrowserApp; }
 
-    // Stores dwFlags as the host flags of this view's site; the engine reads them at the next
-    // new document. Requires Create to have succeeded.
+    // Stores dwFlags as the host flags of this view's site (DOCHOSTUIFLAG_DISABLE_HELP_MENU keeps
+    // the engine's context menu away). Requires Create to have succeeded.
     void SetHostFlags(uint32_t dwFlags);
     // Starts loading url and returns at once.
     void Navigate2(const std::string& url);
@@ -85,8 +85,6 @@ public:
     void Relayout();
     // The address of the current document; "" when there is none.
     std::string GetLocationURL() const;
-    // What the site answered when the current document asked for host information.
-    const RDocHostUIInfo& GetDocumentHostInfo() const { return m_hostInfo; }
 
     // The factory of window.external objects for the documents of this view; set before Create.
     void SetExternalFactory(ROleControlSite::ExternalFactory factory) {
@@ -99,7 +97,7 @@ public:
     virtual bool BridgeAllows(const std::string& requestOrigin) const;
     // window.external of the current document; nullptr when the site made none. Valid until
     // the next document commits.
-    IHtmlExternal* GetExternalObject() const { return m_pExternal.get(); }
+    CKSExternal* GetExternalObject() const { return m_pExternal.get(); }
 
 protected:
     // A new document has been committed (before any of its script runs).
@@ -137,11 +135,10 @@ private:
     void RetryNow();
 
     std::unique_ptr<Gtk::Box> m_pWindow;
-    WebKitWebView* m_pBrowserApp = nullptr;      // one reference held
-    WebKitWebContext* m_pContext = nullptr;      // one reference held
-    std::unique_ptr<ROleControlSite> m_pSite;    // the control's site, dies with the control
-    std::unique_ptr<IHtmlExternal> m_pExternal;  // window.external of the current document
-    RDocHostUIInfo m_hostInfo;
+    WebKitWebView* m_pBrowserApp = nullptr;    // one reference held
+    WebKitWebContext* m_pContext = nullptr;    // one reference held
+    std::unique_ptr<ROleControlSite> m_pSite;  // the control's site, dies with the control
+    std::unique_ptr<CKSExternal> m_pExternal;  // window.external of the current document
     bool m_bTitled = false;  // the current document has reported a title of its own
     // The error page: whether it is the current document, how many of its loads have not
     // committed yet, the address it stands for, and the next attempt to load that again.

@@ -171,7 +171,7 @@ void RScriptBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
         Finish(request, origin, Reply(&yes, RBridgeError::None));
         return;
     }
-    auto* external = dynamic_cast<CKSExternal*>(view->GetExternalObject());
+    CKSExternal* external = view->GetExternalObject();
     RBridgeValue result;
     RBridgeError error = RBridgeError::Refused;
     if (external) error = external->Invoke(CKSExternal::GetIDOfName(method), args, &result);

@@ -30,8 +30,8 @@ PROFILE = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信�
 class BeaconServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
+    def __init__(self, port=0):
+        super().__init__(("127.0.0.1", port), Handler)
         self.page = open(os.path.join(HERE, "bench.html"), "rb").read()
         self.loaded = threading.Event()
         self.loaded_at = None
