@@ -91,12 +91,7 @@ def run_once(client, base, root):
         if server:
             server.shutdown()
             server.server_close()
-        try:
-            os.killpg(proc.pid, signal.SIGTERM)
-            proc.wait(5)
-        except (ProcessLookupError, subprocess.TimeoutExpired):
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.wait()
+        startup_bench.stop(proc)
 
 
 def main():
@@ -104,10 +99,7 @@ def main():
     ap.add_argument("--client", required=True)
     ap.add_argument("--runs", type=int, default=3)
     args = ap.parse_args()
-    base = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "WAYLAND"))}
-    base.update(GDK_BACKEND="x11", NO_AT_BRIDGE="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-    if os.geteuid() == 0:
-        base["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"  # the engine refuses its sandbox as root
+    base = startup_bench.base_env()
     root = tempfile.mkdtemp(prefix="ksbench-")
     xvfb = startup_bench.start_xvfb(base)
     runs = []

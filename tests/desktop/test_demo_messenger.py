@@ -12,7 +12,6 @@ import urllib.request
 
 import ksdesktop
 from ksdesktop import wait_until
-from test_error_page import page_texts
 
 sys.path.insert(0, os.path.join(ksdesktop.SOURCE_DIR, "tools", "demo"))
 import messenger  # noqa: E402
@@ -66,27 +65,16 @@ class DemoMessengerTest(ksdesktop.DesktopTestCase):
         self.demo.stop()
 
     def texts(self, client):
-        return page_texts(self.desk.a11y(client.proc.pid))
+        return ksdesktop.page_texts(self.desk.a11y(client.proc.pid))
 
     def wait_text(self, client, text, timeout=15):
         wait_until(lambda: any(text in t for t in self.texts(client)), timeout, interval=0.3,
                    what="page text %r" % text)
 
-    def tip_window(self, client, wid):
-        out = self.desk.run(["xdotool", "search", "--all", "--pid", str(client.proc.pid), "--onlyvisible",
-                             "--name", ""], check=False).stdout
-        for w in (int(v) for v in out.split()):
-            if w == wid or ksdesktop.TRAY_TIP in self.desk.xprop("-id", w, "_NET_WM_NAME"):
-                continue
-            info = self.desk.run(["xwininfo", "-id", str(w)], check=False).stdout
-            if "Override Redirect State: yes" in info and "IsViewable" in info:
-                return (w,) + self.desk.client_rect(w)
-        return None
-
     def tip_texts(self, client):
         """The texts of the tip's document (the second web document of the program)."""
         docs = ksdesktop.a11y_find(self.desk.a11y(client.proc.pid), role="document web")
-        return [t for doc in docs[1:] for t in page_texts({"role": "x", "children": [doc]})]
+        return [t for doc in docs[1:] for t in ksdesktop.page_texts({"role": "x", "children": [doc]})]
 
     def blinks(self, client):
         r = client.tray_icon()
@@ -127,7 +115,7 @@ class DemoMessengerTest(ksdesktop.DesktopTestCase):
         alice = bob.contact("alice")
         text = "<b>hi</b> <img src=x onerror=alert(1)> & bye"
         bob.post("/api/send", {"with": alice["id"], "text": text})
-        tip = wait_until(lambda: self.tip_window(client, wid), 10, what="tip shown")
+        tip = wait_until(lambda: client.tip_window(wid), 10, what="tip shown")
         self.desk.screenshot(os.path.join(self.artifacts, "demo-tip-%s.png" % self.desk.size))
         wait_until(lambda: any(text in t for t in self.tip_texts(client)), 5,
                    what="the message as text in the tip: %r" % self.tip_texts(client))

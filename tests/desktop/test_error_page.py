@@ -18,20 +18,6 @@ def free_port():
         return s.getsockname()[1]
 
 
-def page_texts(tree):
-    """The texts and names of everything inside the web document of an accessibility tree."""
-    texts = []
-    for doc in ksdesktop.a11y_find(tree, role="document web"):
-        def walk(node):
-            for value in (node.get("name"), node.get("text")):
-                if value:
-                    texts.append(value.replace("\ufffc", ""))
-            for child in node["children"]:
-                walk(child)
-        walk(doc)
-    return texts
-
-
 class StatusServer:
     """Answers every GET with the status in .status (a page titled "Back" for 200)."""
 
@@ -71,7 +57,7 @@ class ErrorPageTest(ksdesktop.DesktopTestCase):
         seen = [[]]
 
         def shown():
-            seen[0] = page_texts(self.desk.a11y(client.proc.pid))
+            seen[0] = ksdesktop.page_texts(self.desk.a11y(client.proc.pid))
             return all(any(w in t for t in seen[0]) for w in wanted)
         try:
             ksdesktop.wait_until(shown, timeout, interval=0.3, what="page texts %r" % (wanted,))
@@ -106,34 +92,30 @@ class ErrorPageTest(ksdesktop.DesktopTestCase):
         finally:
             server.stop()
 
+    def start_on_broken_server(self):
+        """The client against a server answering 503 (stopped with the test)."""
+        server = StatusServer()
+        self.addCleanup(server.stop)
+        self.write_profile({"server_addr": "127.0.0.1:%d/im" % server.port})
+        client = self.start_client()
+        return server, client, client.wait_window()
+
     @ksdesktop.timeout(60)
     def test_server_error_shows_the_status_and_the_page_once_it_is_mended(self):
-        server = StatusServer()
-        try:
-            self.write_profile({"server_addr": "127.0.0.1:%d/im" % server.port})
-            client = self.start_client()
-            wid = client.wait_window()
-            self.wait_texts(client, "HTTP 状态 503", "重试")
-            self.assertEqual(self.caption(wid), APP_TITLE)  # not the server's "Server broke"
-            server.status = 200
-            self.wait_caption(wid, "Back", timeout=12)
-        finally:
-            server.stop()
+        server, client, wid = self.start_on_broken_server()
+        self.wait_texts(client, "HTTP 状态 503", "重试")
+        self.assertEqual(self.caption(wid), APP_TITLE)  # not the server's "Server broke"
+        server.status = 200
+        self.wait_caption(wid, "Back", timeout=12)
 
     @ksdesktop.timeout(60)
     def test_f5_on_the_error_page_tries_again_at_once(self):
-        server = StatusServer()
-        try:
-            self.write_profile({"server_addr": "127.0.0.1:%d/im" % server.port})
-            client = self.start_client()
-            wid = client.wait_window()
-            self.wait_texts(client, "HTTP 状态 503", "8 秒后自动重试", timeout=20)  # the third pause
-            server.status = 200
-            self.desk.xdotool("windowactivate", "--sync", wid)
-            self.desk.xdotool("key", "--clearmodifiers", "F5")
-            self.wait_caption(wid, "Back", timeout=5)  # well before the 8 s are over
-        finally:
-            server.stop()
+        server, client, wid = self.start_on_broken_server()
+        self.wait_texts(client, "HTTP 状态 503", "8 秒后自动重试", timeout=20)  # the third pause
+        server.status = 200
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.desk.xdotool("key", "--clearmodifiers", "F5")
+        self.wait_caption(wid, "Back", timeout=5)  # well before the 8 s are over
 
     def test_unknown_server_name(self):
         self.write_profile({"server_addr": "no-such-host.invalid/"})

@@ -10,7 +10,6 @@ import subprocess
 import unittest
 
 import ksdesktop
-from test_error_page import page_texts
 
 APP_TITLE = "Kesa网络信使"
 SYSTEM_TRUST = "/etc/ssl/certs/ca-certificates.crt"
@@ -72,7 +71,7 @@ class HttpsTest(ksdesktop.DesktopTestCase):
         seen = [[]]
 
         def shown():
-            seen[0] = page_texts(self.desk.a11y(client.proc.pid))
+            seen[0] = ksdesktop.page_texts(self.desk.a11y(client.proc.pid))
             return all(any(w in t for t in seen[0]) for w in wanted)
         try:
             ksdesktop.wait_until(shown, 15, interval=0.3, what="page texts")

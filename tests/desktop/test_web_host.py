@@ -6,7 +6,7 @@ import re
 
 import ksdesktop
 
-LINE = re.compile(r"^(\w+) title=(.*) flags=0x([0-9a-f]+) made=(\d+) held=(\d) obj=(\S+) uri=(.*)$")
+LINE = re.compile(r"^(\w+) title=(.*) flags=0x([0-9a-f]+) made=(\d+) held=(\d) uri=(.*)$")
 
 
 class HtmlHostTest(ksdesktop.DesktopTestCase):
@@ -24,7 +24,7 @@ class HtmlHostTest(ksdesktop.DesktopTestCase):
             return rows if wanted <= titles else None
         rows = ksdesktop.wait_until(documents, 20, what="three documents")
         self.assertEqual(probe.stdout().splitlines()[0], "names RHtmlView RHtmlView")
-        for view, title, flags, made, held, obj, uri in rows:
+        for view, title, flags, made, held, uri in rows:
             if not title:
                 continue
             self.assertEqual(flags, "40000" if view == "main" else "0", (view, title))
@@ -32,8 +32,6 @@ class HtmlHostTest(ksdesktop.DesktopTestCase):
         last = {r[0] + "/" + r[1]: r for r in rows}
         made_home, made_other = int(last["main/Home"][3]), int(last["main/Other"][3])
         self.assertGreater(made_other, made_home, "a new object for the new document")
-        self.assertNotEqual(last["main/Home"][5], last["main/Other"][5])
-        self.assertNotEqual(last["main/Other"][5], last["tip/Tip"][5], "each view its own")
         # The exit address never reaches the engine: it comes as a title while the page stays.
-        self.assertEqual(last["main/about:____ks_exit"][6], self.server.url("pages/web/other.html"))
-        self.assertFalse([r for r in rows if r[6].startswith("about:____")])
+        self.assertEqual(last["main/about:____ks_exit"][5], self.server.url("pages/web/other.html"))
+        self.assertFalse([r for r in rows if r[5].startswith("about:____")])

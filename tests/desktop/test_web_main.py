@@ -7,7 +7,6 @@ import time
 import urllib.parse
 
 import ksdesktop
-from test_error_page import page_texts
 
 APP_TITLE = "Kesa网络信使"
 
@@ -98,7 +97,7 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         # and the caption stays the application title.
         client = self.start_client()
         wid = client.wait_window()
-        ksdesktop.wait_until(lambda: any("http://localhost" in t for t in page_texts(self.desk.a11y(client.proc.pid))),
+        ksdesktop.wait_until(lambda: any("http://localhost" in t for t in ksdesktop.page_texts(self.desk.a11y(client.proc.pid))),
                              15, interval=0.3, what="error page for http://localhost")
         self.assertEqual(self.caption(wid), APP_TITLE)
         self.assertIsNone(client.proc.poll())

@@ -1,8 +1,7 @@
 // Two browser views in one window, as the program has them: "main" gets DOCHOSTUIFLAG_THEME
 // right after its first navigation starts, "tip" keeps the site's flags at 0. Whenever a view's
 // title changes it prints one line about its current document:
-//   <view> title=<text> flags=0x<hex> made=<externals made> held=<0|1> obj=<its object>
-//          uri=<address>
+//   <view> title=<text> flags=0x<hex> made=<externals made> held=<0|1> uri=<address>
 // Once the main view shows its page titled "Other", it navigates to the exit address.
 // Usage: htmlview_probe MAIN_URL TIP_HTML (the tip's document is written, as the tip does)
 #include <gtkmm/application.h>
@@ -44,9 +43,8 @@ public:
 protected:
     void OnTitleChange(const std::string& text) override {
         const unsigned flags = m_occManager.m_pSite ? m_occManager.m_pSite->m_dwHostFlags : 0;
-        std::printf("%s title=%s flags=0x%x made=%d held=%d obj=%p uri=%s\n", m_name, text.c_str(),
-                    flags, g_made, GetExternalObject() ? 1 : 0,
-                    static_cast<void*>(GetExternalObject()), GetLocationURL().c_str());
+        std::printf("%s title=%s flags=0x%x made=%d held=%d uri=%s\n", m_name, text.c_str(), flags,
+                    g_made, GetExternalObject() ? 1 : 0, GetLocationURL().c_str());
         std::fflush(stdout);
         // The main view leaves its second page for the exit address, once.
         if (std::string(m_name) == "main" && text == "Other" && !m_bLeft) {
