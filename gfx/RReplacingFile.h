@@ -21,6 +21,10 @@ public:
     // cannot be written, a path that names a folder or a file this process may not write.
     bool Open(const std::string& path);
 
+    // The errno value that says why the last Open or Commit failed (ENOENT, ENOTDIR, EACCES,
+    // EROFS, EISDIR, ENOSPC, ...); 0 after success.
+    int LastError() const { return lastError; }
+
     // The stream to write to; nullptr when not open.
     std::FILE* Stream() const { return stream; }
 
@@ -32,7 +36,11 @@ public:
     void Discard();
 
 private:
+    // Notes why as the last error (EIO for 0); always false.
+    bool Fail(int why);
+
     std::FILE* stream = nullptr;
     std::string target;     // The file that is replaced.
     std::string temporary;  // The file written; empty when writing the target directly.
+    int lastError = 0;
 };
