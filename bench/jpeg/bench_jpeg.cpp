@@ -200,10 +200,11 @@ int main(int argc, char** argv) {
         "cjpeg's time is its whole process: start-up (%.2f ms, measured on a 1x1 picture),\n"
         "reading the PPM and compressing; \"-start\" compares against it without the start-up.\n"
         "\"first\" is a first save in a fresh process; the other saves reuse memory as repeated\n"
-        "captures do. Extra memory is the peak of a first save beyond the picture itself.\n",
+        "captures do. Extra memory is the peak of a first save beyond the picture itself\n"
+        "(goal: at most 1 MiB).\n",
         runs, startup);
     std::printf("%-18s %9s %9s %9s %7s %7s %11s %11s\n", "case", "first ms", "ours ms", "cjpeg ms",
-                "ratio", "-start", "extra KiB", "7 B/px KiB");
+                "ratio", "-start", "extra KiB", "goal KiB");
 
     double worst = 0, worstAdjusted = 0;
     double worstOver = -1e30;
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
         const double ratio = a / b, adjusted = a / (b - startup);
         worst = std::max(worst, ratio);
         worstAdjusted = std::max(worstAdjusted, adjusted);
-        const double budget = 7.0 * c.width * c.height;
+        const double budget = 1024.0 * 1024.0;
         if (c.extra < 0) measured = false;
         worstOver = std::max(worstOver, double(c.extra) - budget);
         char name[64];
@@ -248,13 +249,14 @@ int main(int argc, char** argv) {
     rmdir(dir.c_str());
     if (measured) {
         std::printf(
-            "extra memory beyond the DIB block plus the rows (7 bytes a pixel): at most %.0f KiB,\n"
-            "which is the JPEG library's own working buffers\n",
-            worstOver / 1024);
+            "extra memory beyond the picture: %.0f KiB under the 1 MiB goal at the worst (the "
+            "JPEG\n"
+            "library's own working buffers and the output buffer)\n",
+            -worstOver / 1024);
     } else {
         std::printf("extra memory: not measured (the kernel cannot reset the peak here)\n");
     }
-    std::printf("worst ratio: %.3f (against cjpeg without its start-up: %.3f); goal at most 1.15\n",
+    std::printf("worst ratio: %.3f (against cjpeg without its start-up: %.3f); goal at most 0.9\n",
                 worst, worstAdjusted);
     return 0;
 }
