@@ -3,9 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -20,6 +22,27 @@ std::string ResolveTarget(const std::string& path) {
         if (real) return real.get();
     }
     return path;
+}
+
+void* CloseFile(void* fd) {
+    close(int(reinterpret_cast<std::intptr_t>(fd)));
+    return nullptr;
+}
+
+// Closes fd on a new thread that nobody waits for, here and now when there is no thread. The
+// thread only closes: it needs a small stack and no memory of its own.
+void CloseLater(int fd) {
+    pthread_attr_t attr;
+    pthread_t thread;
+    bool started = false;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        pthread_attr_setstacksize(&attr, 64 * 1024);
+        started = pthread_create(&thread, &attr, CloseFile,
+                                 reinterpret_cast<void*>(std::intptr_t(fd))) == 0;
+        pthread_attr_destroy(&attr);
+    }
+    if (!started) close(fd);
 }
 
 }  // namespace
@@ -72,9 +95,14 @@ bool RReplacingFile::Commit() {
     if (std::fclose(stream) != 0 && !why) why = errno;
     stream = nullptr;
     if (!temporary.empty()) {
+        // The file replaced stays open across the rename, so that giving back its storage
+        // (which waits for any of its data still being written out) happens when it is closed,
+        // on a thread of its own, and not in the rename.
+        const int replaced = why ? -1 : open(target.c_str(), O_RDONLY | O_CLOEXEC);
         if (!why && std::rename(temporary.c_str(), target.c_str()) != 0) why = errno;
         if (why) unlink(temporary.c_str());
         temporary.clear();
+        if (replaced >= 0) CloseLater(replaced);
     }
     return !why || Fail(why);
 }

@@ -29,7 +29,8 @@ public:
     std::FILE* Stream() const { return stream; }
 
     // Flushes and closes the stream and puts the file in place of the path. False when any
-    // of that fails; then nothing of the new data is left behind.
+    // of that fails; then nothing of the new data is left behind. The storage of the file
+    // replaced is given back on a short-lived thread of its own, so Commit does not wait for it.
     bool Commit();
 
     // Closes the stream and removes the new file; the path keeps its earlier content.

@@ -108,6 +108,13 @@ double RunCjpeg(const std::string& cjpeg, const std::string& ppm, const std::str
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : NAN;
 }
 
+// Writes out what is waiting to be written and gives the machine a moment to finish
+// releasing replaced files.
+void Settle() {
+    sync();
+    usleep(20000);
+}
+
 long StatusKb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -145,11 +152,14 @@ bool FirstSave(int width, int height, bool photo, const std::string& path, long*
         RBitmap bitmap = RBitmap::FromSurface(surface);
         cairo_surface_destroy(surface);
         const RJpegWriter writer;
-        // The library's code and tables are loaded before anything is measured.
+        // The library's code and tables are loaded before anything is measured, and the path is
+        // replaced once, as a running program has done its first save and started threads.
         cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
         RBitmap warm = RBitmap::FromSurface(small);
         cairo_surface_destroy(small);
         writer.SaveBitmap(&warm, path);
+        writer.SaveBitmap(&warm, path);
+        usleep(20000);
         const auto start = Clock::now();
         const long peak = ExtraPeak(writer, bitmap, path);
         const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -222,11 +232,15 @@ int main(int argc, char** argv) {
 
         std::vector<double> ourTimes, theirTimes;
         for (int i = 0; i < runs; ++i) {
-            // Interleaved, so that both see the same state of the machine.
+            // Interleaved, so that both see the same state of the machine, and each starting
+            // with the file system idle: the data of the run before is on the disk and the file
+            // it replaced is gone, so that neither waits for the other's writing.
+            Settle();
             const auto start = Clock::now();
             writer.SaveBitmap(&bitmap, ours);
             ourTimes.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            Settle();
             theirTimes.push_back(RunCjpeg(cjpeg, ppm, theirs));
         }
         const double a = Median(ourTimes), b = Median(theirTimes);
