@@ -477,6 +477,31 @@ class CaptureDialogLayoutTest(CaptureSteps):
                 client.stop()
 
 
+    def focused(self, name):
+        dialog = wait_until(lambda: self.dialog(name), 10, what=name)
+        found = [n for n in a11y_find(dialog) if "focused" in n["states"]]
+        return (found[0]["role"], found[0]["name"]) if found else None
+
+    def assert_tab_order(self, name, order):
+        wait_until(lambda: self.focused(name) == order[0], 5, what="first focus in " + name)
+        for want in order[1:] + order[:1]:
+            self.desk.xdotool("key", "Tab")
+            wait_until(lambda: self.focused(name) == want, 5, what="%s focused in %s" % (want, name))
+
+    @ksdesktop.timeout(120)
+    def test_tab_follows_the_template_order(self):
+        client, wid = self.start(capture_to_clipboard=0)
+        self.open_settings(wid)
+        # "生成截图文件" is disabled, so Tab passes it by.
+        self.assert_tab_order(SETTINGS, [SETTINGS_OK, SETTINGS_CANCEL, ("text", ""), SETTINGS_BROWSE,
+                                         SETTINGS_CLIPBOARD, SETTINGS_NOTIFY])
+        self.desk.xdotool("key", "Escape")
+        self.wait_closed(SETTINGS)
+        self.capture(wid)
+        self.notice_text()
+        self.assert_tab_order(NOTICE, [("push button", "关闭"), NOTICE_CHECK, ("text", ""), NOTICE_SAVE_AS])
+
+
 class ClipboardAfterExitTest(CaptureSteps):
     """Where the desktop keeps clipboards (a clipboard manager runs), a capture on the clipboard
     can still be pasted after the program has ended."""
