@@ -2,6 +2,8 @@
 //
 // The copy is taken at construction from the root window, through MIT-SHM when the server offers
 // it (the shared image is wrapped without a further copy) and by a plain XGetImage otherwise.
+// Where GDK does not run on X11 (a Wayland session) no program may read the screen: the copy then
+// comes from the desktop's screenshot service (RPortalScreenshot).
 #pragma once
 
 #include <cairo.h>
@@ -30,6 +32,9 @@ public:
     int Height() const;
     // True when the copy came through MIT-SHM.
     bool UsedSharedMemory() const;
+    // True when there is no picture because the desktop's screenshot service, asked outside X11,
+    // is missing, did not answer or gave none.
+    bool NoScreenshotService() const;
 
     // Reads the pixel (x, y) of the root window as the screen shows it now, as 0xRRGGBB.
     // Returns false outside the screen or when the read fails.
@@ -41,7 +46,10 @@ public:
 
 private:
     struct Image;
+    // The area (x, y, cx, cy) of the screenshot service's picture of the desktop.
+    void TakeFromPortal(int x, int y, int cx, int cy);
     std::unique_ptr<Image> image;  // until the surface takes it over
     cairo_surface_t* surface = nullptr;
     bool shared = false;
+    bool portalAsked = false;
 };
