@@ -182,6 +182,7 @@ class Desktop:
         if panel != "tint2":
             with open(config) as f:
                 text = f.read()
+            assert "panel_items = TS" in text and "panel_position = bottom center horizontal" in text
             if panel == "taskbar":
                 text = text.replace("panel_items = TS", "panel_items = T")
             else:
