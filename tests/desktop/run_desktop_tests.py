@@ -35,7 +35,7 @@ def main():
         ("/pages", os.path.join(HERE, "pages")),
     ]).start()
     try:
-        panel = getattr(importlib.import_module(args.modules[0]), "DESKTOP_PANEL", "tint2")
+        panel = getattr(importlib.import_module(args.modules[0].split(".")[0]), "DESKTOP_PANEL", "tint2")
         with ksdesktop.Desktop(args.size, panel=panel) as desk:
             ksdesktop.DesktopTestCase.desk = desk
             ksdesktop.DesktopTestCase.server = server

@@ -63,3 +63,28 @@ class NoTrayHostTest(ksdesktop.DesktopTestCase):
         self.desk.xdotool("key", "alt+F4")
         wait_until(lambda: "Iconic" in self.state(wid), 5, what="window minimised")
         self.assertNotIn("SKIP_TASKBAR", self.state(wid))
+
+    @ksdesktop.timeout(120)
+    def test_a_window_in_the_tray_moves_to_a_status_notifier_host_that_comes(self):
+        client, wid = self.start()
+        self.desk.start_panel("tint2-tray")
+        try:
+            self.desk.xdotool("key", "alt+F4")
+            wait_until(client.tray_icon, 5, what="XEmbed icon")
+            # A StatusNotifier host comes: the icon becomes an item registered with its watcher,
+            # the window staying in the tray.
+            self.desk.start_panel("xfce4-panel")
+            try:
+                wait_until(lambda: self.our_item(client), 5, what="item registered")
+                wait_until(lambda: client.tray_icon() is None, 5, what="XEmbed icon gone")
+                self.assertIn("SKIP_TASKBAR", self.state(wid))
+                self.assertIn("Iconic", self.state(wid))
+            finally:
+                self.desk.stop_panel("xfce4-panel")
+            # The Xfce panel had taken the XEmbed tray over from tint2, so no host is left now and
+            # the window comes back.
+            self.assertFalse(self.desk.tray_manager())
+            wait_until(lambda: "Iconic" not in self.state(wid), 5, what="window back")
+            self.assertNotIn("SKIP_TASKBAR", self.state(wid))
+        finally:
+            self.desk.stop_panel("tint2-tray")
