@@ -16,6 +16,7 @@
 
 #include "CTipDlg.h"
 #include "CTipRules.h"
+#include "CTrayRules.h"
 #include "IKSExternalHost.h"
 #include "IKSViewHost.h"
 #include "RDelegateTarget.h"
@@ -25,6 +26,8 @@ class CKSDoc;
 class CKSView;
 class RProfileStore;
 class RStatusIconShell;
+class RStatusNotifierShell;
+class RTrayHostWatch;
 class RTrayIcon;
 typedef struct _GdkPixbuf GdkPixbuf;
 
@@ -76,7 +79,6 @@ public:
     CKSView* GetActiveView() { return m_pView.get(); }
     // The tray icon while the window is in the tray, else null.
     RTrayIcon* GetTray() { return m_pTray.get(); }
-    RStatusIconShell* GetTrayShell() { return m_pTrayShell.get(); }
 
 protected:
     bool on_delete_event(GdkEventAny* event) override;
@@ -86,8 +88,12 @@ private:
     void OnClose();
     void OnActivate(bool active);
     void OnDestroy();
-    void HookTray();
+    // Puts a new tray icon of kind (not None) into the tray and subscribes the frame to it.
+    void HookTray(CTrayRules::Kind kind);
     void UnhookTray();
+    // The desktop's tray hosts changed: a window in the tray follows them, and comes back when
+    // no host is left.
+    void OnTrayHostsChanged();
     template <class>
     friend struct CTrayBinding;
     void PostTrayOpen();
@@ -113,8 +119,12 @@ private:
     Gtk::Frame m_capsFrame, m_numFrame, m_scrlFrame;
     CTipDlg m_tipDlg;
     std::unique_ptr<CKSView> m_pView;
-    std::unique_ptr<RStatusIconShell> m_pTrayShell;
+    std::unique_ptr<RTrayHostWatch> m_pTrayHosts;
+    // The two kinds of tray, each made on its first use and kept; the icon goes before them.
+    std::unique_ptr<RStatusIconShell> m_pXEmbedShell;
+    std::unique_ptr<RStatusNotifierShell> m_pNotifierShell;
     std::unique_ptr<RTrayIcon> m_pTray;
+    CTrayRules::Kind m_trayKind = CTrayRules::Kind::None;
     std::unique_ptr<Gtk::Menu> m_pTrayMenu;
     Glib::RefPtr<Gdk::Pixbuf> m_hIconMain, m_hIconBlank;
     std::function<void(int)> m_appCommand;

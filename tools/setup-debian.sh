@@ -9,6 +9,7 @@ libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libjpeg62-turbo-dev libx11-dev libxext-de
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pil python3-pyatspi python3-gi at-spi2-core
 xvfb openbox tint2 dbus-x11 xdotool xclip x11-utils libjpeg-turbo-progs imagemagick
+libdbusmenu-glib-dev xfce4-panel
 libgtk-layer-shell-dev
 sway pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk waybar wayvnc grim
 fonts-wqy-microhei fonts-arphic-uming

@@ -72,10 +72,43 @@ def wait_until(predicate, timeout, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
-class Desktop:
-    """Xvfb + openbox + tint2 + D-Bus on a free display, of the given size ("1280x800")."""
+# The panels a Desktop can start (see Desktop.start_panel).
+PANELS = ("tint2", "taskbar", "tint2-tray", "xfce4-panel", "none")
 
-    def __init__(self, size="1280x800"):
+XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
+class Desktop:
+    """Xvfb + openbox + a panel + D-Bus on a free display, of the given size ("1280x800").
+
+    panel is one of PANELS: "tint2" (task bar and XEmbed tray along the bottom), "taskbar"
+    (tint2 with a task bar and no tray), "tint2-tray" (tint2 with only an XEmbed tray, along the
+    top), "xfce4-panel" (the Xfce panel with its tray along the bottom, which hosts XEmbed icons and
+    StatusNotifier items) or "none"."""
+
+    def __init__(self, size="1280x800", panel="tint2"):
+        assert panel in PANELS, panel
+        self.panel = panel
+        self.panels = {}
         self.size = size
         self.width, self.height = (int(v) for v in size.split("x"))
         self.procs = []
@@ -114,7 +147,14 @@ class Desktop:
         self.env.update(DISPLAY=self.display, GDK_BACKEND="x11",
                         XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("XAUTHORITY", None)
-        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], self.env,
+        # Services the bus starts (xfconfd for the Xfce panel) read the desktop's own settings.
+        self.config_dir = os.path.join(self.dir, "config")
+        os.makedirs(os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml"))
+        with open(os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml",
+                               "xfce4-panel.xml"), "w") as f:
+            f.write(XFCE_PANEL_CONFIG)
+        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                     dict(self.env, XDG_CONFIG_HOME=self.config_dir),
                      stdout=subprocess.PIPE, stderr=self._log("dbus"))
         self.procs.append(dbus)
         address = dbus.stdout.readline().decode().strip()
@@ -126,15 +166,92 @@ class Desktop:
                                 self.env, stderr=self._log("openbox")))
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop("-root"), 10,
                    what="openbox running")
-        self.procs.append(spawn(["tint2", "-c", os.path.join(SOURCE_DIR, "tests", "desktop", "tint2rc")],
-                                self.env, stderr=self._log("tint2")))
-        wait_until(lambda: self.tray_ready(), 10, what="tint2 tray")
+        if self.panel != "none":
+            self.start_panel(self.panel)
+
+    def start_panel(self, panel):
+        """Starts one of PANELS (not "none") and waits until it is up; several may run at once."""
+        assert panel in PANELS and panel != "none" and panel not in self.panels, panel
+        if panel == "xfce4-panel":
+            proc = spawn(["xfce4-panel", "--disable-wm-check"], dict(self.env, XDG_CONFIG_HOME=self.config_dir),
+                         stderr=self._log("xfce4-panel"))
+            self.panels[panel] = proc
+            wait_until(lambda: self.tray_manager() and self.sni_watcher(), 20, what="xfce4-panel tray")
+            return
+        config = os.path.join(SOURCE_DIR, "tests", "desktop", "tint2rc")
+        if panel != "tint2":
+            with open(config) as f:
+                text = f.read()
+            assert "panel_items = TS" in text and "panel_position = bottom center horizontal" in text
+            if panel == "taskbar":
+                text = text.replace("panel_items = TS", "panel_items = T")
+            else:
+                text = text.replace("panel_items = TS", "panel_items = S").replace(
+                    "panel_position = bottom center horizontal", "panel_position = top right horizontal").replace(
+                    "panel_size = 100% 30", "panel_size = 200 30")
+            config = os.path.join(self.dir, panel + ".tint2rc")
+            with open(config, "w") as f:
+                f.write(text)
+        self.panels[panel] = spawn(["tint2", "-c", config], self.env, stderr=self._log(panel))
+        if panel == "taskbar":
+            wait_until(lambda: self.tray_ready(), 10, what="tint2 task bar")
+        else:
+            wait_until(lambda: self.tray_ready() and self.tray_manager(), 10, what="tint2 tray")
+
+    def stop_panel(self, panel):
+        """Stops a panel that start_panel started, and waits until its tray hosts are gone."""
+        stop(self.panels.pop(panel))
+        if panel == "xfce4-panel":
+            wait_until(lambda: not self.sni_watcher(), 10, what="StatusNotifierWatcher gone")
+        if panel != "taskbar" and not any(p in self.panels for p in ("tint2", "tint2-tray", "xfce4-panel")):
+            wait_until(lambda: not self.tray_manager(), 10, what="system tray gone")
 
     def tray_ready(self):
         out = self.run(["xdotool", "search", "--class", "tint2"], check=False).stdout
         return bool(out.strip())
 
+    def tray_manager(self):
+        """True while an XEmbed system tray owns the screen's _NET_SYSTEM_TRAY_S0 selection."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XGetSelectionOwner.restype = ctypes.c_ulong
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            return False
+        try:
+            atom = x11.XInternAtom(ctypes.c_void_p(display), b"_NET_SYSTEM_TRAY_S0", 0)
+            return x11.XGetSelectionOwner(ctypes.c_void_p(display), ctypes.c_ulong(atom)) != 0
+        finally:
+            x11.XCloseDisplay(ctypes.c_void_p(display))
+
+    def gdbus(self, *args):
+        """Output of `gdbus` on the desktop's session bus, or None when the call fails."""
+        out = self.run(["gdbus"] + [str(a) for a in args], check=False)
+        return out.stdout if out.returncode == 0 else None
+
+    def sni_watcher(self):
+        """True while an org.kde.StatusNotifierWatcher is on the session bus."""
+        names = self.gdbus("call", "--session", "-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus",
+                           "-m", "org.freedesktop.DBus.ListNames") or ""
+        return "'org.kde.StatusNotifierWatcher'" in names
+
+    def sni_items(self):
+        """The watcher's RegisteredStatusNotifierItems, as it lists them ([] without a watcher)."""
+        out = self.gdbus("call", "--session", "-d", "org.kde.StatusNotifierWatcher", "-o", "/StatusNotifierWatcher",
+                         "-m", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher",
+                         "RegisteredStatusNotifierItems")
+        return list(GLib.Variant.parse(None, out.strip(), None, None).unpack()[0]) if out else []
+
+    def sni_call(self, service, path, method, *args):
+        """Calls method (interface.name) of object path at service; the reply as a Python value."""
+        out = self.gdbus("call", "--session", "-d", service, "-o", path, "-m", method, "--", *args)
+        return GLib.Variant.parse(None, out.strip(), None, None).unpack() if out else None
+
     def close(self):
+        for proc in reversed(list(self.panels.values())):
+            stop(proc)
+        self.panels = {}
         for proc in reversed(self.procs):
             stop(proc)
         self.procs = []
