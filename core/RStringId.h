@@ -107,4 +107,6 @@ enum RStringId : int {
     IDS_TLS_REVOKED = 216,
     IDS_TLS_INSECURE = 217,
     IDS_TLS_GENERIC = 218,
+    // Wayland sessions
+    IDS_CAPTURE_NO_SERVICE = 240,
 };
