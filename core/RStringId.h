@@ -73,4 +73,6 @@ enum RStringId : int {
     IDS_VERSION_LINE = 101,
     IDS_BAD_OPTION = 102,
     IDS_NO_DISPLAY = 103,
+    IDS_USAGE_EN = 104,
+    IDS_BAD_OPTION_EN = 105,
 };

@@ -15,6 +15,8 @@
 #include "RStrings.h"
 #include "RTrayIcon.h"
 
+#include <gdk/gdkx.h>  // last: its X11 macros would clash with the names above
+
 namespace {
 
 void SetupIndicator(Gtk::Frame& frame, Gtk::Label& pane, RStringId text) {
@@ -207,12 +209,31 @@ void CMainFrame::OnTrayOpen() {
     present();
 }
 
+void CMainFrame::PostCommand(int command) {
+    RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
+}
+
+void CMainFrame::StartHidden() {
+    OnClose();
+    show();
+}
+
+void CMainFrame::BringToFront(const std::string& startupId) {
+    OnTrayOpen();
+    if (!startupId.empty()) {
+        set_startup_id(startupId);
+        return;
+    }
+    // A start from a terminal or a key binding carries no start-up notification; the request
+    // is the user's own, made now.
+    if (auto window = get_window())
+        if (GDK_IS_X11_WINDOW(window->gobj())) present(gdk_x11_get_server_time(window->gobj()));
+}
+
 void CMainFrame::OnTrayMenu() {
     RMenuResource::Callbacks callbacks;
     // The chosen item reaches the frame as its command, from the main loop.
-    callbacks.command = [this](int command) {
-        RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
-    };
+    callbacks.command = [this](int command) { PostCommand(command); };
     m_pTrayMenu.reset(RMenuResource::BuildPopup(RMenuResource::IDR_TRAYMENU, callbacks));
     if (!m_pTrayMenu) return;
     // Its top left corner at the pointer. There is no triggering event (the click was posted),

@@ -28,6 +28,7 @@ import serve  # noqa: E402  (the demo front end's page server)
 PROFILE_SUBPATH = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信使", "profile.ini")
 DEFAULT_TIMEOUT = 60
 TRAY_TIP = "Kesa Messenger"
+APP_ID = "org.ksclient.KSClient"
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -143,6 +144,12 @@ class Desktop:
     def run(self, argv, check=True, timeout=30, env=None):
         return subprocess.run(argv, env=env or self.env, stdin=subprocess.DEVNULL, capture_output=True,
                               text=True, check=check, timeout=timeout)
+
+    def bus_name_owned(self, name):
+        out = self.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name],
+                       check=False).stdout
+        return "true" in out
 
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args]).stdout
@@ -310,6 +317,8 @@ class DesktopTestCase(unittest.TestCase):
         signal.alarm(0)
         for prog in self.programs:
             prog.stop()
+        # The next test's client must not find this one's name still on the session bus.
+        wait_until(lambda: not self.desk.bus_name_owned(APP_ID), 5, what="program's bus name released")
         if os.environ.get("KS_KEEP_TMP"):
             print("kept", self.tmp, file=sys.stderr)
         else:

@@ -155,6 +155,16 @@ class CommandLineTest(ksdesktop.DesktopTestCase):
                 self.assertIn(out, r.stdout)
                 self.assertIn(err, r.stderr)
 
+    def test_help_speaks_english_unless_the_locale_is_chinese(self):
+        for lang, head in (("C.UTF-8", "Usage: ksclient"), ("en_GB.UTF-8", "Usage: ksclient"),
+                           ("zh_CN.UTF-8", "用法: ksclient"), ("zh_TW.UTF-8", "用法: ksclient")):
+            with self.subTest(lang=lang):
+                r = self.run_client("--help", env=dict(self.env, LC_ALL=lang, LANG=lang))
+                self.assertEqual(0, r.returncode, r.stderr)
+                self.assertTrue(r.stdout.startswith(head), r.stdout)
+                for option in ("--capture", "--hidden", "--help", "--version"):
+                    self.assertIn(option, r.stdout)
+
     def test_no_display_fails_with_a_message(self):
         env = dict(self.env, DISPLAY=":999")
         r = self.run_client(env=env)

@@ -1,0 +1,49 @@
+#include "RCommandLine.h"
+
+#include <glib.h>
+
+#include "RStrings.h"
+
+RCommandLine RCommandLine::Parse(const std::vector<std::string>& args, bool chinese) {
+    RCommandLine line;
+    const bool alone = args.size() == 1;
+    const std::string* bad = nullptr;
+    for (const std::string& arg : args) {
+        if (arg == "--capture") {
+            line.capture = true;
+        } else if (arg == "--hidden") {
+            line.hidden = true;
+        } else if (alone && (arg == "--help" || arg == "-h")) {
+            line.action = Action::Help;
+            line.message = RStrings::Get(chinese ? IDS_USAGE : IDS_USAGE_EN);
+            return line;
+        } else if (alone && arg == "--version") {
+            line.action = Action::Version;
+            line.message = RStrings::Get(IDS_VERSION_LINE) + "\n";
+            return line;
+        } else if (!bad || *bad == "--help" || *bad == "-h" || *bad == "--version") {
+            // The first argument the program does not know, else the first one out of place.
+            bad = &arg;
+        }
+    }
+    if (!bad) return line;
+    line.action = Action::Error;
+    line.capture = line.hidden = false;
+    line.message =
+        RStrings::Insert(RStrings::Get(chinese ? IDS_BAD_OPTION : IDS_BAD_OPTION_EN), *bad);
+    line.message += "\n";
+    return line;
+}
+
+bool RCommandLine::IsChinese(const std::vector<std::string>& languages) {
+    return !languages.empty() && languages.front().compare(0, 2, "zh") == 0 &&
+           (languages.front().size() == 2 || languages.front()[2] == '_' ||
+            languages.front()[2] == '.' || languages.front()[2] == '@');
+}
+
+bool RCommandLine::UserPrefersChinese() {
+    std::vector<std::string> languages;
+    for (const gchar* const* name = g_get_language_names(); *name; ++name)
+        languages.emplace_back(*name);
+    return IsChinese(languages);
+}

@@ -1,0 +1,30 @@
+// The program's command line: a plain start, --capture and --hidden (which may be combined),
+// or --help or --version alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class RCommandLine {
+public:
+    enum class Action { Run, Help, Version, Error };
+
+    // Reads args (the arguments after the program's name). Help and Version print message to
+    // the standard output and end with status 0; Error prints message to the standard error
+    // and ends with status 2; Run starts the program, or passes capture and hidden to the
+    // instance that runs. chinese chooses the language of the usage and error texts.
+    static RCommandLine Parse(const std::vector<std::string>& args, bool chinese);
+
+    // True when the user's first message language (as g_get_language_names gives them, most
+    // preferred first) is a Chinese one ("zh", "zh_CN.UTF-8", "zh_TW", ...).
+    static bool IsChinese(const std::vector<std::string>& languages);
+
+    // IsChinese for the languages of the process's environment (LANGUAGE, LC_ALL,
+    // LC_MESSAGES, LANG).
+    static bool UserPrefersChinese();
+
+    Action action = Action::Run;
+    bool capture = false;
+    bool hidden = false;
+    std::string message;
+};
