@@ -7,32 +7,22 @@
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/textview.h>
 
-#include <memory>
-
 #include "CCaptureSaveAs.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
 #include "RStrings.h"
-#include "RUiBuilder.h"
+#include "RUiDialog.h"
 
 CCaptureEndDlg::CCaptureEndDlg(Gtk::Window* parent, const RProfileStore& profile)
     : m_pParent(parent), m_profile(profile) {}
 
 int CCaptureEndDlg::DoModal() {
-    Glib::RefPtr<Gtk::Builder> builder = RUiBuilder::Load("CCaptureEndDlg.ui");
-    if (!builder) return IDCANCEL;
-    Gtk::Dialog* raw = nullptr;
-    Gtk::Button* close = nullptr;
-    Gtk::Button* saveAs = nullptr;
-    Gtk::CheckButton* noMorePrompt = nullptr;
-    Gtk::TextView* text = nullptr;
-    builder->get_widget("dialog", raw);
-    std::unique_ptr<Gtk::Dialog> dialog(raw);  // a top-level of the builder: ours to delete
-    builder->get_widget("IDOK", close);
-    builder->get_widget("IDC_SAVE_AS", saveAs);
-    builder->get_widget("IDC_NO_MORE_PROMPT", noMorePrompt);
-    builder->get_widget("IDC_NOTICE_TEXT", text);
-    if (!dialog || !close || !saveAs || !noMorePrompt || !text) return IDCANCEL;
+    RUiDialog dialog("CCaptureEndDlg.ui");
+    auto* close = dialog.Control<Gtk::Button>("IDOK");
+    auto* saveAs = dialog.Control<Gtk::Button>("IDC_SAVE_AS");
+    auto* noMorePrompt = dialog.Control<Gtk::CheckButton>("IDC_NO_MORE_PROMPT");
+    auto* text = dialog.Control<Gtk::TextView>("IDC_NOTICE_TEXT");
+    if (!dialog.Complete()) return IDCANCEL;
 
     text->get_buffer()->set_text(m_strText);
     noMorePrompt->set_active(m_bNoMorePrompt);
@@ -40,13 +30,13 @@ int CCaptureEndDlg::DoModal() {
     saveAs->signal_clicked().connect([this] { OnSaveAs(); });
     if (m_mapped) {
         dialog->signal_map_event().connect([this, &dialog](GdkEventAny*) {
-            m_mapped(*dialog);
+            m_mapped(*dialog.Get());
             return false;
         });
     }
 
-    m_pDialog = dialog.get();
-    const int result = RUiBuilder::RunModal(*dialog, m_pParent, *close);
+    m_pDialog = dialog.Get();
+    const int result = dialog.RunModal(m_pParent, *close);
     m_pDialog = nullptr;
     if (result == IDOK) m_bNoMorePrompt = noMorePrompt->get_active();
     return result == IDOK ? IDOK : IDCANCEL;
