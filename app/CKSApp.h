@@ -21,9 +21,6 @@ class RProfileStore;
 
 class CKSApp : public Gtk::Application {
 public:
-    // The program's name on the session bus, which makes it one instance per session.
-    static constexpr const char* kAppId = "org.ksclient.KSClient";
-
     static Glib::RefPtr<CKSApp> create();
     ~CKSApp() override;
 

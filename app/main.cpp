@@ -1,5 +1,5 @@
-// KSClient: the desktop client of the Kesa web messenger.
-#include <cstdio>
+// KSClient: the desktop client of the Kesa web messenger (the program that the ksclient
+// launcher runs when no instance of it runs yet).
 #include <string>
 #include <vector>
 
@@ -10,19 +10,9 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const RCommandLine line = RCommandLine::Parse(args, RCommandLine::UserPrefersChinese());
-    switch (line.action) {
-        case RCommandLine::Action::Help:
-        case RCommandLine::Action::Version:
-            std::fputs(line.message.c_str(), stdout);
-            return 0;
-        case RCommandLine::Action::Error:
-            std::fputs(line.message.c_str(), stderr);
-            return 2;
-        case RCommandLine::Action::Run:
-            break;
-    }
-    // A later start only hands its command line to the instance that runs.
-    RSingleInstance instance(CKSApp::kAppId);
+    if (line.action != RCommandLine::Action::Run) return line.Report();
+    // Another start may have won the race to be the instance: hand this command line to it.
+    RSingleInstance instance(RCommandLine::kAppId);
     if (!instance.Register()) return instance.Forward(argc, argv);
     if (!CKSApp::OpenDisplay()) return 1;
     Glib::RefPtr<CKSApp> app = CKSApp::create();

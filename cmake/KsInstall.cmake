@@ -5,6 +5,7 @@ set(KS_APP_ID org.ksclient.KSClient)
 set(KS_RES ${PROJECT_SOURCE_DIR}/res)
 
 install(TARGETS ksclient RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ksclient-main RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ksclient)
 install(FILES ${KS_RES}/desktop/${KS_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KS_RES}/desktop/${KS_APP_ID}.metainfo.xml

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstdio>
+
 #include "RStrings.h"
 
 RCommandLine RCommandLine::Parse(const std::vector<std::string>& args, bool chinese) {
@@ -33,6 +35,21 @@ RCommandLine RCommandLine::Parse(const std::vector<std::string>& args, bool chin
         RStrings::Insert(RStrings::Get(chinese ? IDS_BAD_OPTION : IDS_BAD_OPTION_EN), *bad);
     line.message += "\n";
     return line;
+}
+
+int RCommandLine::Report() const {
+    switch (action) {
+        case Action::Help:
+        case Action::Version:
+            std::fputs(message.c_str(), stdout);
+            return 0;
+        case Action::Error:
+            std::fputs(message.c_str(), stderr);
+            return 2;
+        case Action::Run:
+            break;
+    }
+    return -1;
 }
 
 bool RCommandLine::IsChinese(const std::vector<std::string>& languages) {

@@ -9,11 +9,18 @@ class RCommandLine {
 public:
     enum class Action { Run, Help, Version, Error };
 
+    // The program's name on the session bus, which makes it one instance per session.
+    static constexpr const char* kAppId = "org.ksclient.KSClient";
+
     // Reads args (the arguments after the program's name). Help and Version print message to
     // the standard output and end with status 0; Error prints message to the standard error
     // and ends with status 2; Run starts the program, or passes capture and hidden to the
     // instance that runs. chinese chooses the language of the usage and error texts.
     static RCommandLine Parse(const std::vector<std::string>& args, bool chinese);
+
+    // For Help, Version and Error: prints message where it belongs and returns the exit status
+    // (0 or 2). For Run: prints nothing and returns -1.
+    int Report() const;
 
     // True when the user's first message language (as g_get_language_names gives them, most
     // preferred first) is a Chinese one ("zh", "zh_CN.UTF-8", "zh_TW", ...).

@@ -11,6 +11,7 @@ id=org.ksclient.KSClient
 share=$root/usr/share
 fail() { echo "check-install: $*" >&2; exit 1; }
 [ -x "$root/usr/bin/ksclient" ] || fail "no usr/bin/ksclient"
+[ -x "$root/usr/libexec/ksclient/ksclient-main" ] || fail "no usr/libexec/ksclient/ksclient-main"
 "$root/usr/bin/ksclient" --version | grep -q "2.6.0" || fail "installed program gives no version"
 for size in 16 24 32 48 64 128 256; do
   png=$share/icons/hicolor/${size}x${size}/apps/$id.png
@@ -28,5 +29,5 @@ appstreamcli validate --no-net --explain "$share/metainfo/$id.metainfo.xml" >/de
   appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
 # Nothing else is installed.
 count=$(find "$root" -type f | wc -l)
-[ "$count" -eq 11 ] || { find "$root" -type f >&2; fail "$count files installed, 11 expected"; }
+[ "$count" -eq 12 ] || { find "$root" -type f >&2; fail "$count files installed, 12 expected"; }
 echo "check-install: ok"

@@ -22,6 +22,9 @@ public:
     RSingleInstance(const RSingleInstance&) = delete;
     RSingleInstance& operator=(const RSingleInstance&) = delete;
 
+    // True when a process owns appId on the session bus now; asks without claiming it.
+    static bool IsRunning(const std::string& appId);
+
     // Claims the application id on the session bus. True when this process is the first
     // instance, also when there is no session bus (every process is then its own instance);
     // false when another process owns the id.
