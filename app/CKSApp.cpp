@@ -103,10 +103,13 @@ int CKSApp::OnLaunch(const std::vector<std::string>& args, const std::string& st
     const RCommandLine line = RCommandLine::Parse(args, false);
     if (line.action != RCommandLine::Action::Run) return 2;  // main() lets no such start through
     if (!m_pFrame) return 1;
-    if (line.capture)
-        m_pFrame->PostCommand(ID_SCREEN_CAPTURE);
-    else if (!line.hidden)
+    if (!line.capture && !line.hidden) {
         m_pFrame->BringToFront(startupId);
+        return 0;
+    }
+    if (line.capture) m_pFrame->PostCommand(ID_SCREEN_CAPTURE);
+    // No window comes up for the launcher's start-up notification: end it here.
+    if (!startupId.empty()) gdk_notify_startup_complete_with_id(startupId.c_str());
     return 0;
 }
 

@@ -220,12 +220,10 @@ void CMainFrame::StartHidden() {
 
 void CMainFrame::BringToFront(const std::string& startupId) {
     OnTrayOpen();
-    if (!startupId.empty()) {
-        set_startup_id(startupId);
-        return;
-    }
-    // A start from a terminal or a key binding carries no start-up notification; the request
-    // is the user's own, made now.
+    // Ends the start-up notification of the request, when it has one.
+    if (!startupId.empty()) set_startup_id(startupId);
+    // The request is the user's own, made now, also when it comes from a terminal or a key
+    // binding without a start-up time: the window takes the focus.
     if (auto window = get_window())
         if (GDK_IS_X11_WINDOW(window->gobj())) present(gdk_x11_get_server_time(window->gobj()));
 }

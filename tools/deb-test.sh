@@ -22,6 +22,13 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install $apt_opts "$deb" >/dev/null
 version=$(/usr/bin/ksclient --version)
 echo "deb-test: /usr/bin/ksclient --version: $version"
 echo "$version" | grep -q "2.6.0" || fail "unexpected version line"
+# The launcher starts the installed program, which loads with the libraries the package
+# depends on and, without a display, ends with its message.
+/usr/libexec/ksclient/ksclient-main --version | grep -q "2.6.0" || fail "program does not run"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
+  /usr/bin/ksclient 2> "$work/err" || status=$?
+[ "$status" = 1 ] && grep -q DISPLAY "$work/err" || fail "launcher did not start the program ($status)"
 dpkg -L ksclient | grep -q "^/usr/share/applications/org.ksclient.KSClient.desktop$" ||
   fail "package lacks its menu entry"
 # shellcheck disable=SC2086

@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -351,6 +352,15 @@ class DesktopTestCase(unittest.TestCase):
             return {}
         keys, _ = key.get_keys(section)
         return {k: key.get_string(section, k) for k in keys}
+
+    def silent_home(self):
+        """Points the profile at a server that takes the connection and never answers, closed
+        with the test: the home page stays loading and never paints."""
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(16)
+        self.addCleanup(silent.close)
+        self.write_profile({"server_addr": "127.0.0.1:%d/" % silent.getsockname()[1]})
 
     def start_program(self, argv, env=None, name=None):
         prog = Program(self.desk, argv, env or self.env, self.tmp,

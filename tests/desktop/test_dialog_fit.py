@@ -2,7 +2,6 @@
 with larger text (GDK_DPI_SCALE=1.5) and doubled (GDK_SCALE=2): every control inside the dialog,
 no two overlapping, every text inside its control, the template's arrangement and tab order."""
 import os
-import socket
 
 import ksdesktop
 from ksdesktop import a11y_find, wait_until
@@ -33,15 +32,7 @@ def bottom(r):
 class DialogFitTest(ksdesktop.DesktopTestCase):
     def setUp(self):
         super().setUp()
-        # A home page that never answers: nothing but the dialogs changes on the screen.
-        self.silent = socket.socket()
-        self.silent.bind(("127.0.0.1", 0))
-        self.silent.listen(16)
-        self.write_profile({"server_addr": "127.0.0.1:%d/" % self.silent.getsockname()[1]})
-
-    def tearDown(self):
-        self.silent.close()
-        super().tearDown()
+        self.silent_home()  # nothing but the dialogs changes on the screen
 
     def dialog(self, client, title):
         tree = self.desk.a11y(client.proc.pid)

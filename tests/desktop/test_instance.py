@@ -15,9 +15,9 @@ class InstanceTest(ksdesktop.DesktopTestCase):
         super().setUp()
         self.write_profile({"server_addr": self.server.hostport + "/pages/web/home.html"})
 
-    def later_start(self, *args):
+    def later_start(self, *args, env=None):
         """Runs the program again as a user would; returns its exit status."""
-        r = subprocess.run([self.client_path] + list(args), env=self.env, capture_output=True,
+        r = subprocess.run([self.client_path] + list(args), env=env or self.env, capture_output=True,
                            text=True, timeout=20)
         self.assertEqual("", r.stdout + r.stderr)
         return r.returncode
@@ -76,8 +76,11 @@ class InstanceTest(ksdesktop.DesktopTestCase):
         wait_until(lambda: self.in_tray(wid), 5, what="window in the tray")
         wait_until(lambda: client.tray_icon(), 5, what="tray icon")
         self.assertEqual(1, self.tray_icons())
-        self.assertEqual(0, self.later_start())
+        # As a launcher starts it from the menu entry, with a start-up notification.
+        startup = "ksclient-test-%d_TIME0" % os.getpid()
+        self.assertEqual(0, self.later_start(env=dict(self.env, DESKTOP_STARTUP_ID=startup)))
         self.assert_in_front(client, wid)
+        self.assertIn('"%s"' % startup, self.desk.xprop("-id", wid, "_NET_STARTUP_ID"))
         # Still one program: one main window, no second tray icon, no second web process.
         time.sleep(0.5)
         self.assertEqual([wid], client.windows())
