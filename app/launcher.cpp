@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const RCommandLine line = RCommandLine::Parse(args, RCommandLine::UserPrefersChinese());
     if (line.action != RCommandLine::Action::Run) return line.Report();
-    if (RSingleInstance::IsRunning(RCommandLine::kAppId)) {
-        RSingleInstance instance(RCommandLine::kAppId);
+    const std::string appId = RCommandLine::AppId();
+    if (RSingleInstance::IsRunning(appId)) {
+        RSingleInstance instance(appId);
         if (!instance.Register()) return instance.Forward(argc, argv);
         // The instance ended meanwhile; the program started below claims the name itself.
     }

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const RCommandLine line = RCommandLine::Parse(args, RCommandLine::UserPrefersChinese());
     if (line.action != RCommandLine::Action::Run) return line.Report();
     // Another start may have won the race to be the instance: hand this command line to it.
-    RSingleInstance instance(RCommandLine::kAppId);
+    RSingleInstance instance(RCommandLine::AppId());
     if (!instance.Register()) return instance.Forward(argc, argv);
     if (!CKSApp::OpenDisplay()) return 1;
     Glib::RefPtr<CKSApp> app = CKSApp::create();

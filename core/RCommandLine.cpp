@@ -37,6 +37,24 @@ RCommandLine RCommandLine::Parse(const std::vector<std::string>& args, bool chin
     return line;
 }
 
+std::string RCommandLine::AppIdFor(const std::string& home, const std::string& config,
+                                   const std::string& data, const std::string& cache) {
+    static const char kBase[] = "org.ksclient.KSClient";
+    if (config == home + "/.config" && data == home + "/.local/share" && cache == home + "/.cache")
+        return kBase;
+    const std::string folders = config + '\n' + data + '\n' + cache;
+    gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, folders.c_str(),
+                                                  static_cast<gssize>(folders.size()));
+    std::string id = std::string(kBase) + ".p" + std::string(digest, 16);
+    g_free(digest);
+    return id;
+}
+
+std::string RCommandLine::AppId() {
+    return AppIdFor(g_get_home_dir(), g_get_user_config_dir(), g_get_user_data_dir(),
+                    g_get_user_cache_dir());
+}
+
 int RCommandLine::Report() const {
     switch (action) {
         case Action::Help:

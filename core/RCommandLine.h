@@ -9,8 +9,14 @@ class RCommandLine {
 public:
     enum class Action { Run, Help, Version, Error };
 
-    // The program's name on the session bus, which makes it one instance per session.
-    static constexpr const char* kAppId = "org.ksclient.KSClient";
+    // The program's name on the session bus, which makes it one instance per profile and web
+    // data in a session: "org.ksclient.KSClient" for the user's usual folders (home/.config,
+    // home/.local/share, home/.cache); when any of the configuration, data and cache folders is
+    // another one, that name followed by ".p" and a digest of the three.
+    static std::string AppIdFor(const std::string& home, const std::string& config,
+                                const std::string& data, const std::string& cache);
+    // AppIdFor this process's folders (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME).
+    static std::string AppId();
 
     // Reads args (the arguments after the program's name). Help and Version print message to
     // the standard output and end with status 0; Error prints message to the standard error

@@ -29,7 +29,7 @@ import serve  # noqa: E402  (the demo front end's page server)
 PROFILE_SUBPATH = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信使", "profile.ini")
 DEFAULT_TIMEOUT = 60
 TRAY_TIP = "Kesa Messenger"
-APP_ID = "org.ksclient.KSClient"
+APP_ID = "org.ksclient.KSClient"  # followed by ".p" and a digest for folders other than the usual
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -151,6 +151,12 @@ class Desktop:
                         "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name],
                        check=False).stdout
         return "true" in out
+
+    def program_on_bus(self):
+        """True while some instance of the program owns its name on the bus."""
+        out = self.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"], check=False).stdout
+        return "'%s" % APP_ID in out
 
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args]).stdout
@@ -319,7 +325,7 @@ class DesktopTestCase(unittest.TestCase):
         for prog in self.programs:
             prog.stop()
         # The next test's client must not find this one's name still on the session bus.
-        wait_until(lambda: not self.desk.bus_name_owned(APP_ID), 5, what="program's bus name released")
+        wait_until(lambda: not self.desk.program_on_bus(), 5, what="program's bus name released")
         if os.environ.get("KS_KEEP_TMP"):
             print("kept", self.tmp, file=sys.stderr)
         else:

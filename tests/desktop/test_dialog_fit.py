@@ -73,7 +73,7 @@ class DialogFitTest(ksdesktop.DesktopTestCase):
                 finally:
                     client.stop()
                     self.programs.remove(client)
-                    wait_until(lambda: not self.desk.bus_name_owned(ksdesktop.APP_ID), 5, what="bus name released")
+                    wait_until(lambda: not self.desk.program_on_bus(), 5, what="bus name released")
 
     def check_dialogs(self, client, label):
         wid = client.wait_window()

@@ -1,6 +1,6 @@
 """One instance per session and the desktop's commands: a later start brings the running
 window to the front (from under another window and out of the tray) and ends with 0, without a
-second tray icon or web process; --capture starts a capture in the running instance, or starts
+second tray icon or web process (another profile is another instance); --capture starts a capture in the running instance, or starts
 the program in the tray first; --hidden starts straight into the tray."""
 import os
 import subprocess
@@ -87,6 +87,19 @@ class InstanceTest(ksdesktop.DesktopTestCase):
         self.assertEqual(0, self.tray_icons())
         self.assertEqual(webs, self.web_processes(client))
         self.assertIsNone(client.proc.poll())
+
+    def test_another_profile_is_another_instance(self):
+        first = self.start_client()
+        first.wait_window()
+        # As 'make run' starts it: its own profile and web data, beside the user's instance.
+        run = os.path.join(self.tmp, "run")
+        env = dict(self.env, XDG_CONFIG_HOME=os.path.join(run, "config"), XDG_DATA_HOME=os.path.join(run, "data"),
+                   XDG_CACHE_HOME=os.path.join(run, "cache"))
+        second = self.start_client(env=env)
+        second.wait_window()
+        self.assertIsNone(first.proc.poll())
+        self.assertIsNone(second.proc.poll())
+        self.assertTrue(os.path.isdir(os.path.join(run, "data", "Kesa网络信使")))
 
     def test_hidden_starts_in_the_tray_and_a_later_hidden_start_changes_nothing(self):
         client = self.start_client(["--hidden"])

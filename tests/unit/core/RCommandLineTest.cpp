@@ -1,3 +1,4 @@
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,24 @@ TEST(RCommandLine, HelpAndErrorsSpeakTheUsersLanguage) {
     // The version line is the same in every language.
     EXPECT_EQ(RCommandLine::Parse({"--version"}, false).message,
               RCommandLine::Parse({"--version"}, true).message);
+}
+
+TEST(RCommandLine, OneNameOnTheBusPerProfileAndWebData) {
+    const std::string usual = RCommandLine::AppIdFor("/home/u", "/home/u/.config",
+                                                     "/home/u/.local/share", "/home/u/.cache");
+    EXPECT_EQ("org.ksclient.KSClient", usual);
+    const std::string other =
+        RCommandLine::AppIdFor("/home/u", "/tmp/run/config", "/tmp/run/data", "/tmp/run/cache");
+    EXPECT_EQ(0u, other.find("org.ksclient.KSClient.p"));
+    EXPECT_EQ(std::string("org.ksclient.KSClient.p").size() + 16, other.size());
+    // The same folders give the same name; any other folder another one.
+    EXPECT_EQ(other, RCommandLine::AppIdFor("/home/v", "/tmp/run/config", "/tmp/run/data",
+                                            "/tmp/run/cache"));
+    EXPECT_NE(other, RCommandLine::AppIdFor("/home/u", "/tmp/run/config", "/tmp/run/data",
+                                            "/tmp/other/cache"));
+    EXPECT_NE(usual,
+              RCommandLine::AppIdFor("/home/u", "/home/u/.config", "/elsewhere", "/home/u/.cache"));
+    EXPECT_TRUE(g_dbus_is_name(other.c_str()));
 }
 
 TEST(RCommandLine, ChineseIsTheFirstLanguageOnly) {
