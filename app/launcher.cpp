@@ -13,6 +13,7 @@
 
 #include "RCommandLine.h"
 #include "RSingleInstance.h"
+#include "RStrings.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         execv(program.c_str(), argv);
         error = errno;
     }
-    std::fprintf(stderr, "ksclient: cannot start ksclient-main: %s\n", std::strerror(error));
+    const RStringId text = RCommandLine::UserPrefersChinese() ? IDS_NO_PROGRAM : IDS_NO_PROGRAM_EN;
+    std::fprintf(stderr, "%s\n", RStrings::Insert(RStrings::Get(text), std::strerror(error)).c_str());
     return 1;
 }

@@ -75,4 +75,6 @@ enum RStringId : int {
     IDS_NO_DISPLAY = 103,
     IDS_USAGE_EN = 104,
     IDS_BAD_OPTION_EN = 105,
+    IDS_NO_PROGRAM = 106,
+    IDS_NO_PROGRAM_EN = 107,
 };
