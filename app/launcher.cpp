@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         error = errno;
     }
     const RStringId text = RCommandLine::UserPrefersChinese() ? IDS_NO_PROGRAM : IDS_NO_PROGRAM_EN;
-    std::fprintf(stderr, "%s\n", RStrings::Insert(RStrings::Get(text), std::strerror(error)).c_str());
+    std::fprintf(stderr, "%s\n",
+                 RStrings::Insert(RStrings::Get(text), std::strerror(error)).c_str());
     return 1;
 }
