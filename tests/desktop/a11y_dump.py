@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints, as JSON, the accessibility tree of the program with the given process id, as a
-screen reader sees it: role, name, key binding, states, place on the screen, the place of its
-text, and children of every object.
+screen reader sees it: role, name, key binding, states, place on the screen (extents: x, y,
+width, height), the place of its text (text_extents) and children of every object.
 
   a11y_dump.py PID
 """
