@@ -11,7 +11,8 @@ python3 python3-pil python3-pyatspi python3-gi at-spi2-core libglib2.0-bin
 desktop-file-utils appstream dpkg-dev file flameshot
 xvfb openbox tint2 dbus-x11 xdotool xclip x11-utils libjpeg-turbo-progs imagemagick
 fonts-wqy-microhei fonts-arphic-uming
-libwebkit2gtk-4.1-0
+libwebkit2gtk-4.1-0 glib-networking ca-certificates
+openssl util-linux
 "
 # clang with its runtime is needed only by 'make fuzz'.
 if [ "${KS_SETUP_FUZZ:-0}" = 1 ]; then
