@@ -17,6 +17,8 @@
 #include "RTrayHostWatch.h"
 #include "RTrayIcon.h"
 
+#include <gdk/gdkx.h>  // last: its X11 macros would clash with the names above
+
 namespace {
 
 void SetupIndicator(Gtk::Frame& frame, Gtk::Label& pane, RStringId text) {
@@ -249,12 +251,29 @@ void CMainFrame::OnTrayOpen() {
     present();
 }
 
+void CMainFrame::PostCommand(int command) {
+    RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
+}
+
+void CMainFrame::StartHidden() {
+    OnClose();
+    show();
+}
+
+void CMainFrame::BringToFront(const std::string& startupId) {
+    OnTrayOpen();
+    // Ends the start-up notification of the request, when it has one.
+    if (!startupId.empty()) set_startup_id(startupId);
+    // The request is the user's own, made now, also when it comes from a terminal or a key
+    // binding without a start-up time: the window takes the focus.
+    if (auto window = get_window())
+        if (GDK_IS_X11_WINDOW(window->gobj())) present(gdk_x11_get_server_time(window->gobj()));
+}
+
 void CMainFrame::OnTrayMenu() {
     RMenuResource::Callbacks callbacks;
     // The chosen item reaches the frame as its command, from the main loop.
-    callbacks.command = [this](int command) {
-        RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
-    };
+    callbacks.command = [this](int command) { PostCommand(command); };
     m_pTrayMenu.reset(RMenuResource::BuildPopup(RMenuResource::IDR_TRAYMENU, callbacks));
     if (!m_pTrayMenu) return;
     // Its top left corner at the pointer. There is no triggering event (the click was posted),

@@ -51,6 +51,15 @@ public:
     // Commands of the menus; commands the frame does not handle go to the view or to the
     // application's command handler.
     void OnCommand(int command);
+    // Runs command later from the main loop, never inside the caller.
+    void PostCommand(int command);
+
+    // Starts with the window in the tray instead of showing it: the close-to-tray path, taken
+    // before the window is first shown, so it appears minimised and off the task bar.
+    void StartHidden();
+    // Brings the window to the front and gives it the focus, out of the tray or from under other
+    // windows; startupId, when not empty, is the start-up notification of the request.
+    void BringToFront(const std::string& startupId);
     void SetAppCommandHandler(std::function<void(int)> handler) {
         m_appCommand = std::move(handler);
     }
@@ -133,5 +142,6 @@ private:
     sigc::connection m_timer;
     bool m_bQuitting = false;
     bool m_bIconic = false;
+    bool m_bCapturing = false;
     guint m_promptContext = 0;
 };

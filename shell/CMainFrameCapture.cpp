@@ -9,6 +9,13 @@
 #include "RProfileStore.h"
 
 void CMainFrame::OnScreenCapture() {
+    // One capture at a time, notice included: a request from a later start of the program can
+    // arrive while the overlay or the notice runs its loop.
+    if (m_bCapturing) return;
+    struct Busy {
+        bool& flag;
+        ~Busy() { flag = false; }
+    } busy{m_bCapturing = true};
     // The screen is frozen now, as it is, this window included.
     CCaptureDlg dlg;
     if (dlg.DoModal() != CCaptureDlg::IDOK) return;

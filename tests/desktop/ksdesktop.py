@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,7 @@ import serve  # noqa: E402  (the demo front end's page server)
 PROFILE_SUBPATH = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信使", "profile.ini")
 DEFAULT_TIMEOUT = 60
 TRAY_TIP = "Kesa Messenger"
+APP_ID = "org.ksclient.KSClient"  # followed by ".p" and a digest for folders other than the usual
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -261,6 +263,18 @@ class Desktop:
         return subprocess.run(argv, env=env or self.env, stdin=subprocess.DEVNULL, capture_output=True,
                               text=True, check=check, timeout=timeout)
 
+    def bus_name_owned(self, name):
+        out = self.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name],
+                       check=False).stdout
+        return "true" in out
+
+    def program_on_bus(self):
+        """True while some instance of the program owns its name on the bus."""
+        out = self.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"], check=False).stdout
+        return "'%s" % APP_ID in out
+
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args]).stdout
 
@@ -452,6 +466,8 @@ class DesktopTestCase(unittest.TestCase):
         signal.alarm(0)
         for prog in self.programs:
             prog.stop()
+        # The next test's client must not find this one's name still on the session bus.
+        wait_until(lambda: not self.desk.program_on_bus(), 5, what="program's bus name released")
         if os.environ.get("KS_KEEP_TMP"):
             print("kept", self.tmp, file=sys.stderr)
         else:
@@ -484,6 +500,15 @@ class DesktopTestCase(unittest.TestCase):
             return {}
         keys, _ = key.get_keys(section)
         return {k: key.get_string(section, k) for k in keys}
+
+    def silent_home(self):
+        """Points the profile at a server that takes the connection and never answers, closed
+        with the test: the home page stays loading and never paints."""
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(16)
+        self.addCleanup(silent.close)
+        self.write_profile({"server_addr": "127.0.0.1:%d/" % silent.getsockname()[1]})
 
     def start_program(self, argv, env=None, name=None):
         prog = Program(self.desk, argv, env or self.env, self.tmp,
