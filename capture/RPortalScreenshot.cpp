@@ -70,8 +70,8 @@ public:
     RResponseWatch& operator=(const RResponseWatch&) = delete;
 
 private:
-    static void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                           const gchar*, GVariant* parameters, gpointer data) {
+    static void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                           GVariant* parameters, gpointer data) {
         auto* answer = static_cast<Answer*>(data);
         if (answer->arrived || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})")))
             return;
@@ -127,7 +127,8 @@ RSurface LoadPicture(const std::string& uri) {
     if (!g_file_is_native(file.get())) return nullptr;
     char* contents = nullptr;
     gsize length = 0;
-    const bool read = g_file_load_contents(file.get(), nullptr, &contents, &length, nullptr, nullptr);
+    const bool read =
+        g_file_load_contents(file.get(), nullptr, &contents, &length, nullptr, nullptr);
     // The file holds a picture of the whole screen: it does not stay behind, read or not.
     g_file_delete(file.get(), nullptr, nullptr);
     if (!read) return nullptr;
@@ -163,7 +164,8 @@ RPortalScreenshot::Result RPortalScreenshot::Take(cairo_surface_t** picture, int
         "ksclient_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
     Answer answer;
     // Subscribed before asking, so that an answer that comes at once is not missed.
-    auto watch = std::make_unique<RResponseWatch>(bus.get(), RequestPath(bus.get(), token), &answer);
+    auto watch =
+        std::make_unique<RResponseWatch>(bus.get(), RequestPath(bus.get(), token), &answer);
 
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);

@@ -238,6 +238,4 @@ void RScreenSnapshot::TakeFromPortal(int x, int y, int cx, int cy) {
     cairo_surface_destroy(whole);
 }
 
-bool RScreenSnapshot::NoScreenshotService() const {
-    return !surface && portalAsked;
-}
+bool RScreenSnapshot::NoScreenshotService() const { return !surface && portalAsked; }

@@ -1,5 +1,7 @@
 // The main frame's capture commands: Tools > 屏幕截图 (also from the tray menu) and
 // Tools > 屏幕截图设置.
+#include <gtkmm/messagedialog.h>
+
 #include "CCaptureCommand.h"
 #include "CCaptureDlg.h"
 #include "CCaptureOutput.h"
@@ -7,6 +9,7 @@
 #include "CMainFrame.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
+#include "RStrings.h"
 
 void CMainFrame::OnScreenCapture() {
     // One capture at a time, notice included: a request from a later start of the program can
@@ -18,6 +21,15 @@ void CMainFrame::OnScreenCapture() {
     } busy{m_bCapturing = true};
     // The screen is frozen now, as it is, this window included.
     CCaptureDlg dlg;
+    if (dlg.NoScreenshotService()) {
+        // Said, not left as a command that does nothing: the desktop gave no picture.
+        Gtk::MessageDialog box(RStrings::Get(IDS_CAPTURE_NO_SERVICE), false, Gtk::MESSAGE_WARNING,
+                               Gtk::BUTTONS_OK, true);
+        if (!m_bIconic) box.set_transient_for(*this);
+        box.set_title(RStrings::Get(AFX_IDS_APP_TITLE));
+        box.run();
+        return;
+    }
     if (dlg.DoModal() != CCaptureDlg::IDOK) return;
     RRect rect;
     dlg.GetResultRect(&rect);
