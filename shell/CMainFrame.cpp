@@ -17,9 +17,10 @@
 #include "RTrayHostWatch.h"
 #include "RTrayIcon.h"
 
-#include <gdk/gdkx.h>  // last: its X11 macros would clash with the names above
-
 namespace {
+// The X server's current time for window, or 0 when it is not an X11 window. Defined at the end
+// of this file, after Xlib's macros can no longer clash with the names above.
+guint32 X11ServerTime(GdkWindow* window);
 
 void SetupIndicator(Gtk::Frame& frame, Gtk::Label& pane, RStringId text) {
     // A sunken pane wide enough for its text, which shows only while the lock key is on.
@@ -267,7 +268,7 @@ void CMainFrame::BringToFront(const std::string& startupId) {
     // The request is the user's own, made now, also when it comes from a terminal or a key
     // binding without a start-up time: the window takes the focus.
     if (auto window = get_window())
-        if (GDK_IS_X11_WINDOW(window->gobj())) present(gdk_x11_get_server_time(window->gobj()));
+        if (const guint32 now = X11ServerTime(window->gobj())) present(now);
 }
 
 void CMainFrame::OnTrayMenu() {
@@ -374,3 +375,11 @@ void CMainFrame::UpdateIndicators() {
     m_numPane.set_text(num ? RStrings::Get(IDS_INDICATOR_NUM) : "");
     m_scrlPane.set_text(scrl ? RStrings::Get(IDS_INDICATOR_SCRL) : "");
 }
+
+#include <gdk/gdkx.h>
+
+namespace {
+guint32 X11ServerTime(GdkWindow* window) {
+    return GDK_IS_X11_WINDOW(window) ? gdk_x11_get_server_time(window) : 0;
+}
+}  // namespace
