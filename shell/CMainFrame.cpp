@@ -6,6 +6,7 @@
 #include "CServerDlg.h"
 #include "CTrayBinding.h"
 #include "RCommandIds.h"
+#include "RLayerSurface.h"
 #include "RMenuResource.h"
 #include "RMessageQueue.h"
 #include "RProfileKeys.h"
@@ -69,7 +70,9 @@ bool CMainFrame::OnCreate() {
     m_hIconMain = LoadIcon("icons/main-32.png");
     m_hIconBlank = LoadIcon("icons/blank.png");
     property_is_active().signal_changed().connect([this] { OnActivate(is_active()); });
-    signal_hide().connect([this] { OnDestroy(); });
+    signal_hide().connect([this] {
+        if (!m_bUnmapped) OnDestroy();
+    });
     m_pTrayHosts = std::make_unique<RTrayHostWatch>();
     m_pTrayHosts->signal_changed().connect([this] { OnTrayHostsChanged(); });
 
@@ -155,6 +158,14 @@ void CMainFrame::OnClose() {
     if (m_bQuitting) {
         UnhookTray();
         hide();  // the application ends when its main window is gone
+        if (m_bUnmapped) {
+            m_bUnmapped = false;
+            // The application ends now: without its window (a window that was never shown is
+            // still listed) and no longer held.
+            m_pHeld->remove_window(*this);
+            m_pHeld->release();
+            m_pHeld.reset();
+        }
         return;
     }
     // An ordinary close hides the window to the tray: minimised, off the task bar, and a tray
@@ -164,6 +175,10 @@ void CMainFrame::OnClose() {
     const CTrayRules::Kind available = m_pTrayHosts->Available();
     if (CTrayRules::OnClose(available) == CTrayRules::CloseAction::HideToTray) {
         HookTray(available);
+        if (RLayerSurface::IsWayland()) {
+            UnmapToTray();
+            return;
+        }
         set_skip_taskbar_hint(true);
     }
     m_bIconic = true;  // as the window manager will report; the deactivation comes first
@@ -246,7 +261,29 @@ void CMainFrame::PostTrayMenu() {
     RMessageQueue::Post(*this, [this] { OnTrayMenu(); });
 }
 
+void CMainFrame::UnmapToTray() {
+    m_bIconic = true;  // the deactivation that comes with unmapping keeps the tray icon
+    if (!m_bUnmapped) {
+        m_pHeld = get_application();
+        if (!m_pHeld) return;
+        m_pHeld->hold();
+        m_bUnmapped = true;
+    }
+    hide();
+}
+
+void CMainFrame::MapFromTray() {
+    if (!m_bUnmapped) return;
+    m_bUnmapped = false;
+    m_bIconic = false;
+    m_pHeld->add_window(*this);
+    m_pHeld->release();
+    m_pHeld.reset();
+    show();
+}
+
 void CMainFrame::OnTrayOpen() {
+    MapFromTray();
     set_skip_taskbar_hint(false);
     deiconify();
     present();
@@ -258,6 +295,7 @@ void CMainFrame::PostCommand(int command) {
 
 void CMainFrame::StartHidden() {
     OnClose();
+    if (m_bUnmapped) return;
     show();
 }
 

@@ -108,6 +108,11 @@ private:
     void PostTrayOpen();
     void PostTrayMenu();
     void OnTrayOpen();
+    // Wayland has no minimised windows that a program can rely on, and no task-bar hints: there
+    // the window in the tray is unmapped (so no task bar lists it) while the application is held
+    // alive, and mapped again on the way back.
+    void UnmapToTray();
+    void MapFromTray();
     void OnTrayMenu();
     void OnAppQuit();
     void OnServerSettings();
@@ -143,5 +148,7 @@ private:
     bool m_bQuitting = false;
     bool m_bIconic = false;
     bool m_bCapturing = false;
+    bool m_bUnmapped = false;                // in the tray, unmapped (UnmapToTray)
+    Glib::RefPtr<Gtk::Application> m_pHeld;  // the application, held while unmapped
     guint m_promptContext = 0;
 };

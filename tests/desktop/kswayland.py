@@ -200,3 +200,31 @@ Gtk.main()
 
 def is_wayland_module(module):
     return getattr(module, "DESKTOP_SESSION", "x11") == "wayland"
+
+
+class WaylandProgram(ksdesktop.Program):
+    """A program of ours on the Wayland desktop: its windows are the compositor's nodes."""
+
+    def windows(self, visible=True):
+        return [w["id"] for w in self.desk.windows(self.proc.pid) if w.get("visible") or not visible]
+
+    def window_named(self, name):
+        for w in self.desk.windows(self.proc.pid):
+            if w.get("name") == name:
+                return w["id"]
+        return None
+
+    def node(self):
+        """The compositor's node of this program's main window, or None while it has none."""
+        nodes = self.desk.windows(self.proc.pid)
+        return nodes[0] if nodes else None
+
+
+class WaylandTestCase(ksdesktop.DesktopTestCase):
+    """A desktop test on the Wayland desktop (the module sets DESKTOP_SESSION = "wayland")."""
+
+    def start_program(self, argv, env=None, name=None):
+        prog = WaylandProgram(self.desk, argv, env or self.env, self.tmp,
+                              name or "%s-%d" % (os.path.basename(argv[0]), len(self.programs)))
+        self.programs.append(prog)
+        return prog
