@@ -98,17 +98,26 @@ class WaylandTest(kswayland.WaylandTestCase):
         wait_until(lambda: self.desk.sni_items(), 10, what="the tray item registered")
         return wait_until(self.tray_icon, 10, interval=0.2, what="the tray icon in waybar")
 
-    def tray_menu(self, choose):
-        """Opens the tray item's menu with a right click and chooses an item by keys."""
+    def tray_menu(self, item):
+        """Opens the tray item's menu (waybar shows the item's D-Bus menu) with a right click and
+        clicks its item (0 打开, 1 屏幕截图, 2 退出: three rows of equal height, the separator
+        between the last two too thin to count)."""
         x, y = wait_until(self.tray_icon, 10, interval=0.2, what="the tray icon in waybar")
-        bar = self.screen("menu-before")
+        self.desk.vnc.move(x, y)  # grim draws the pointer: it stays where it is from here on
+        time.sleep(0.2)
+        before = self.screen("menu-before")
         self.desk.vnc.click(x, y, button=BUTTON_RIGHT)
-        wait_until(lambda: ImageChops.difference(self.screen("menu"), bar).getbbox(), 10, interval=0.2,
-                   what="the tray menu")
+        w, h = self.desk.width, self.desk.height
+        above_bar = (w - 400, h - 300, w, h - kswayland.BAR_HEIGHT)
+        box = wait_until(lambda: ImageChops.difference(self.screen("menu").crop(above_bar),
+                                                       before.crop(above_bar)).getbbox(),
+                         10, interval=0.2, what="the tray menu")
         time.sleep(0.3)
-        for key in choose:
-            self.desk.vnc.key(key)
-            time.sleep(0.1)
+        left, top, right, bottom = box[0] + above_bar[0], box[1] + above_bar[1], box[2] + above_bar[0], box[3] + above_bar[1]
+        row = (bottom - top) / 3
+        self.desk.vnc.move((left + right) // 2, int(top + row * (item + 0.5)))
+        time.sleep(0.2)
+        self.desk.vnc.click((left + right) // 2, int(top + row * (item + 0.5)))
 
     # --- the tests --------------------------------------------------------------------------
     def test_capture_from_the_tools_menu_writes_the_frozen_screen(self):
@@ -160,7 +169,7 @@ class WaylandTest(kswayland.WaylandTestCase):
     def test_the_tray_menu_captures_and_exits(self):
         self.start()
         self.close_to_tray()
-        self.capture_checked(lambda: self.tray_menu(["Down", "Down", "Return"]))
+        self.capture_checked(lambda: self.tray_menu(1))
         self.assertIsNone(self.client.node(), "the capture left the window in the tray")
-        self.tray_menu(["Up", "Return"])
+        self.tray_menu(2)
         self.assertEqual(0, self.client.wait_exit(15))
