@@ -177,21 +177,6 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
     }
 }
 
-bool RScreenSnapshot::GetPixel(Display* display, int x, int y, uint32_t* rgb) {
-    if (!display) return false;
-    int w = 0, h = 0;
-    ScreenSize(display, &w, &h);
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    XErrorHandler previous = XSetErrorHandler(CatchShmError);
-    XImage* im = XGetImage(display, RootWindow(display, DefaultScreen(display)), x, y, 1, 1,
-                           AllPlanes, ZPixmap);
-    XSetErrorHandler(previous);
-    if (!im) return false;
-    *rgb = PixelToRgb(im, XGetPixel(im, 0, 0));
-    XDestroyImage(im);
-    return true;
-}
-
 RScreenSnapshot::~RScreenSnapshot() {
     if (surface) cairo_surface_destroy(surface);
 }

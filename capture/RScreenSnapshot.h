@@ -31,9 +31,6 @@ public:
     // True when the copy came through MIT-SHM.
     bool UsedSharedMemory() const;
 
-    // Reads the pixel (x, y) of the root window as the screen shows it now, as 0xRRGGBB.
-    // Returns false outside the screen or when the read fails.
-    static bool GetPixel(Display* display, int x, int y, uint32_t* rgb);
     // The X display of the default GDK display, or null when GDK does not run on X11.
     static Display* DefaultDisplay();
     // The screen size of display in pixels (device pixels, whatever GDK's scale).
