@@ -96,7 +96,10 @@ private:
     void OnTrayMenu();
     void OnAppQuit();
     void OnServerSettings();
+    // Waits until no menu of ours is on the screen and this window has repainted, then runs
+    // CaptureScreen.
     void OnScreenCapture();
+    void CaptureScreen();
     void OnCaptureSettings();
     void ShowPrompt(RStringId prompt);
     void ShowIdle();

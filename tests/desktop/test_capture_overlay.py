@@ -10,12 +10,20 @@ import ksdesktop
 DEMO = os.path.join(ksdesktop.BUILD_DIR, "tests", "desktop", "capture_demo", "capture_demo")
 PURPLE = (160, 10, 240)  # the tracker's colour
 PANEL_W, PANEL_H = 234, 110
-BOX_W, BOX_H = 60, 79    # the position box: 40 x 53 dialog units
+DIM = 0.6  # what of the frozen picture shows outside a selection
 
 
 def pattern(x, y):
     """The colour the test program's picture has at (x, y)."""
     return (x % 256, y % 256, (16 * (x // 256) + (y // 256)) & 0xFF)
+
+
+def dimmed(rgb):
+    return tuple(round(c * DIM) for c in rgb)
+
+
+def near(a, b, tolerance=1):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
 # The cursor the X server shows now, read through XFixesGetCursorImage.
@@ -149,7 +157,10 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         for x, y in ((300, 250), (420, 250), (420, 330), (300, 330), (360, 250), (300, 290)):
             self.assertEqual(self.pixel_of(image, x, y), PURPLE, (x, y))
         self.assertEqual(self.pixel_of(image, 350, 300), pattern(350, 300))
-        self.assertEqual(self.pixel_of(image, 600, 500), pattern(600, 500))
+        # Outside the selection the picture is dimmed on the screen, never in the result.
+        self.assertTrue(near(self.pixel_of(image, 600, 500), dimmed(pattern(600, 500))),
+                        self.pixel_of(image, 600, 500))
+        self.assertTrue(near(self.pixel_of(image, 299, 300), dimmed(pattern(299, 300))))
         self.double_click(360, 290)
         self.assertEqual(self.result(), "IDOK 300 250 420 330")
         w, h, raw = self.rgb(self.crop)
@@ -269,11 +280,17 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
 
+    def box_size(self):
+        out = self.desk.run(["xdotool", "search", "--name", "^IDC_POSITION$", "getwindowgeometry",
+                             "--shell"]).stdout
+        vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(vals["WIDTH"]), int(vals["HEIGHT"])
+
     def box_corner_at(self, image, x, y):
         """True when the position box's black frame has its top-left corner at (x, y)."""
+        w, h = self.box
         return all(self.pixel_of(image, px, py) == (0, 0, 0)
-                   for px, py in ((x, y), (x + BOX_W - 1, y), (x, y + BOX_H - 1),
-                                  (x + BOX_W - 1, y + BOX_H - 1)))
+                   for px, py in ((x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)))
 
     def test_position_box_follows_and_flips_near_the_edges(self):
         d = self.desk
@@ -281,10 +298,16 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.move(400, 300)
         self.desk.xdotool("mousedown", 1)
         time.sleep(0.1)
+        self.move(410, 310)
+        self.box = ksdesktop.wait_until(lambda: self.box_size(), 5, what="the position box")
+        # At least its 40 x 53 dialog units, and wide enough for this desktop's numbers.
+        self.assertGreaterEqual(self.box[0], 60)
+        self.assertGreaterEqual(self.box[1], 79)
+        w, h = self.box
         cases = [
-            ((500, 400), (503, 400 - BOX_H - 3)),                            # right of and above
-            ((d.width - 20, 400), (d.width - 20 - BOX_W - 3, 400 - BOX_H - 3)),  # right edge: left
-            ((500, 60), (503, 63)),                                           # top edge: below
+            ((500, 400), (503, 400 - h - 3)),                      # right of and above
+            ((d.width - 20, 400), (d.width - 20 - w - 3, 400 - h - 3)),  # right edge: left
+            ((500, 60), (503, 63)),                                 # top edge: below
         ]
         for (px, py), (bx, by) in cases:
             self.move(px, py)
@@ -316,4 +339,44 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.move(700, 700)
         self.assertEqual(current_cursor(self.desk.display)[:4], (32, 32, 0, 0))
         self.key("Escape", "Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
+
+    def test_double_click_with_a_jitter_confirms_the_selection_as_it_was(self):
+        self.open_overlay()
+        self.drag(300, 250, 420, 330)
+        # Two clicks 2 pixels apart, inside and then on the bottom-right handle.
+        for first, second in (((360, 290), (362, 292)), ((420, 330), (418, 328))):
+            with self.subTest(first=first):
+                self.move(*first)
+                self.desk.xdotool("click", 1, "mousemove", second[0], second[1], "click", 1)
+                self.assertEqual(self.result(), "IDOK 300 250 420 330")
+                self.open_overlay()
+                self.drag(300, 250, 420, 330)
+        self.key("Escape", "Escape")
+
+    def test_colour_readout_is_right_from_the_first_frame(self):
+        self.move(600, 500)
+        self.open_overlay()
+        x0, y0 = self.panel_geometry()[:2]
+        readout = lambda im: [self.pixel_of(im, x, y) for y in range(y0 + 28, y0 + 40)
+                              for x in range(x0 + 96, x0 + 192)]
+        first = readout(self.rgb(self.shot("first")))
+        self.move(700, 300)
+        self.shot_until("elsewhere", lambda im: readout(im) != first)
+        self.move(600, 500)
+        self.assertEqual(readout(self.shot_until("back", lambda im: readout(im) == first)), first)
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
+
+    def test_escape_returns_the_panel_to_its_first_hints(self):
+        self.open_overlay()
+        self.move(700, 600)
+        hints = lambda img: [self.pixel_of(img, x, y) for y in range(56, 114, 2) for x in range(12, 240, 3)]
+        first = hints(self.rgb(self.shot("mode1")))
+        self.drag(300, 300, 400, 400)
+        self.move(700, 600)
+        self.assertNotEqual(hints(self.shot_until("mode3", lambda im: hints(im) != first)), first)
+        self.key("Escape")
+        self.assertEqual(hints(self.shot_until("after-escape", lambda im: hints(im) == first)), first)
+        self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
