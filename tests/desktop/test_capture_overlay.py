@@ -226,19 +226,21 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.assertEqual(self.result(), "IDOK %d %d %d %d" % (d.width - 58, d.height - 48, d.width - 1,
                                                               d.height - 1))
 
-    def test_delete_returns_the_panel_to_its_first_hints(self):
-        self.open_overlay()
-        self.move(700, 600)
+    def test_delete_and_escape_return_the_panel_to_its_first_hints(self):
         hints = lambda img: [self.pixel_of(img, x, y) for y in range(56, 114, 2) for x in range(12, 240, 3)]
-        first = hints(self.rgb(self.shot("mode1")))
-        self.drag(300, 300, 400, 400)
-        self.move(700, 600)
-        self.assertNotEqual(hints(self.shot_until("mode3", lambda im: hints(im) != first)), first)
-        self.key("Delete")
-        self.assertEqual(hints(self.shot_until("after-delete", lambda im: hints(im) == first)), first)
-        self.assertTrue(self.still_open(0.1))
-        self.key("Escape")
-        self.assertEqual(self.result(), "IDCANCEL")
+        for clear in ("Delete", "Escape"):
+            with self.subTest(clear=clear):
+                self.open_overlay()
+                self.move(700, 600)
+                first = hints(self.rgb(self.shot("mode1")))
+                self.drag(300, 300, 400, 400)
+                self.move(700, 600)
+                self.assertNotEqual(hints(self.shot_until("mode3", lambda im: hints(im) != first)), first)
+                self.key(clear)
+                self.assertEqual(hints(self.shot_until("cleared", lambda im: hints(im) == first)), first)
+                self.assertTrue(self.still_open(0.1))
+                self.key("Escape")
+                self.assertEqual(self.result(), "IDCANCEL")
 
     # --- the panel and the position box ---
 
@@ -365,18 +367,5 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.shot_until("elsewhere", lambda im: readout(im) != first)
         self.move(600, 500)
         self.assertEqual(readout(self.shot_until("back", lambda im: readout(im) == first)), first)
-        self.key("Escape")
-        self.assertEqual(self.result(), "IDCANCEL")
-
-    def test_escape_returns_the_panel_to_its_first_hints(self):
-        self.open_overlay()
-        self.move(700, 600)
-        hints = lambda img: [self.pixel_of(img, x, y) for y in range(56, 114, 2) for x in range(12, 240, 3)]
-        first = hints(self.rgb(self.shot("mode1")))
-        self.drag(300, 300, 400, 400)
-        self.move(700, 600)
-        self.assertNotEqual(hints(self.shot_until("mode3", lambda im: hints(im) != first)), first)
-        self.key("Escape")
-        self.assertEqual(hints(self.shot_until("after-escape", lambda im: hints(im) == first)), first)
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
