@@ -63,7 +63,9 @@ def current_cursor(display):
         _x11.XCloseDisplay(dpy)
 
 
-class CaptureOverlayTest(ksdesktop.DesktopTestCase):
+class OverlaySteps(ksdesktop.DesktopTestCase):
+    """What a user does with the capture test program's overlay, and the checks."""
+
     def open_overlay(self, env=None):
         self.crop = os.path.join(self.tmp, "crop.png")
         self.prog = self.start_program([DEMO, "--pattern", "--save", self.crop], name="capture_demo",
@@ -141,12 +143,21 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         i = 3 * (y * w + x)
         return tuple(raw[i:i + 3])
 
-    def panel_geometry(self):
-        out = self.desk.run(["xdotool", "search", "--name", "^CCaptureInfoDlg$", "getwindowgeometry",
-                             "--shell"]).stdout
+    def window_geometry(self, title):
+        """(x, y, width, height) of the window called title, or None."""
+        out = self.desk.run(["xdotool", "search", "--name", "^%s$" % title, "getwindowgeometry",
+                             "--shell"], check=False).stdout
         vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        if "X" not in vals:
+            return None
         return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
 
+    def panel_geometry(self):
+        return self.window_geometry("CCaptureInfoDlg")
+
+
+
+class CaptureOverlayTest(OverlaySteps):
     # --- selecting and confirming ---
 
     def test_drag_then_double_click_inside_returns_the_rectangle_and_its_frozen_pixels(self):
@@ -173,13 +184,32 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.drag(301, 251, 421, 331)  # odd device pixels, between two GTK units
         self.key("Left")
         image = self.shot_until("scaled", lambda im: self.pixel_of(im, 420, 331) == PURPLE)
-        self.assertEqual(self.pixel_of(image, 300, 270), PURPLE)
-        self.assertNotEqual(self.pixel_of(image, 301, 270), PURPLE)  # one device pixel wide
-        self.assertNotEqual(self.pixel_of(image, 299, 270), PURPLE)
+        # Every edge is one device pixel wide: left 300, right 420, top 251, bottom 331.
+        for x, y, dx, dy in ((300, 270, 1, 0), (420, 270, 1, 0), (330, 251, 0, 1), (330, 331, 0, 1)):
+            self.assertEqual(self.pixel_of(image, x, y), PURPLE, (x, y))
+            self.assertNotEqual(self.pixel_of(image, x - dx, y - dy), PURPLE, (x, y))
+            self.assertNotEqual(self.pixel_of(image, x + dx, y + dy), PURPLE, (x, y))
         self.double_click(360, 290)
         self.assertEqual(self.result(), "IDOK 300 251 420 331")
         w, h, _ = self.rgb(self.crop)
         self.assertEqual((w, h), (120, 80))
+
+    def test_scaled_panel_has_no_seams_at_its_labels(self):
+        self.move(700, 600)
+        self.open_overlay(env=dict(self.env, GDK_SCALE="2"))
+        x0, y0, _, _ = self.panel_geometry()  # device pixels
+        image = self.rgb(self.shot("scaled-panel"))
+        # The labels' outer edges in dialog units (left, right, y, height): the caption and the
+        # readout side by side (the picture has the readout's box where they meet), the hints.
+        labels = [(6, 128, 19, 8), (8, 172, 33, 8), (7, 172, 46, 8), (7, 172, 59, 8)]
+        for x, x1, y, h in labels:
+            left, right = x0 + 3 * x, x0 + 3 * x1
+            for row in range(y0 + 3 * y, y0 + 3 * (y + h)):
+                for edge in (left, right):
+                    a, b = self.pixel_of(image, edge - 1, row), self.pixel_of(image, edge, row)
+                    self.assertTrue(near(a, b, 3), ((x, y), edge, row, a, b))
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
 
     def test_double_click_with_nothing_selected_gives_one_pixel(self):
         self.open_overlay()
@@ -283,10 +313,8 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.assertEqual(self.result(), "IDCANCEL")
 
     def box_size(self):
-        out = self.desk.run(["xdotool", "search", "--name", "^IDC_POSITION$", "getwindowgeometry",
-                             "--shell"]).stdout
-        vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(vals["WIDTH"]), int(vals["HEIGHT"])
+        g = self.window_geometry("IDC_POSITION")
+        return g[2:] if g else None
 
     def box_corner_at(self, image, x, y):
         """True when the position box's black frame has its top-left corner at (x, y)."""
