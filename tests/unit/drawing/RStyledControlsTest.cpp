@@ -121,3 +121,24 @@ TEST(REdit, FittedBoxHoldsTheLargestPositionText) {
         EXPECT_LT(bottom, h - 1) << text;
     }
 }
+
+TEST(RStatic, LabelTextIsDrawnFromAScalableFaceAtBothScales) {
+    // A bitmap strike draws each pixel fully on or off; a scalable face blends the edges of its
+    // strokes. At 96 dpi and at twice that, the Chinese and Latin texts come out blended.
+    for (double scale : {1.0, 2.0}) {
+        for (const char* text : {"按下鼠标左键", "RGB (255,128,  7)"}) {
+            ImageFixture img(static_cast<int>(160 * scale), static_cast<int>(20 * scale), 0);
+            cairo_scale(img.cr, scale, scale);
+            RStatic::DrawLines(img.cr, text, 2, 2, 0xFFFFFF);
+            int on = 0, between = 0;
+            for (int y = 0; y < img.Height(); ++y)
+                for (int x = 0; x < img.Width(); ++x) {
+                    const uint32_t g = img.At(x, y) & 0xFF;
+                    on += g == 0xFF;
+                    between += g > 0 && g < 0xFF;
+                }
+            EXPECT_GT(on + between, 20) << text << " at " << scale;
+            EXPECT_GT(between, (on + between) / 4) << text << " at " << scale;
+        }
+    }
+}
