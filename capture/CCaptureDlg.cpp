@@ -69,8 +69,6 @@ void CCaptureDlg::StopInput() {
     Ungrab();
 }
 
-bool CCaptureDlg::HasWindow() const { return get_realized() && running; }
-
 void CCaptureDlg::OnInitDialog() {
     panelTimer.disconnect();
     panelTimer = Glib::signal_timeout().connect(

@@ -63,7 +63,6 @@ public:
     void EndDialog(int result, const RRect& rect) override;
 
     // ITrackerWindow.
-    bool HasWindow() const override;
     void DrawTracker(RTracker& tracker) override;
     bool RestoreArea(const RRect& area) override;
 

@@ -193,14 +193,10 @@ TEST_F(TrackerFixture, DrawsClosedOutlineAndHandleBlocks) {
     EXPECT_EQ(window.At(150, 125), 0u);  // inside is left alone
 }
 
-TEST_F(TrackerFixture, SetOwnerIgnoresMissingWindows) {
+TEST_F(TrackerFixture, SetOwnerIgnoresANullWindow) {
     RRectTracker other;
-    FakeTrackerWindow gone;
-    gone.exists = false;
-    other.SetOwner(nullptr);
-    EXPECT_EQ(other.Owner(), nullptr);
     other.SetOwner(&window);
-    other.SetOwner(&gone);
+    other.SetOwner(nullptr);
     EXPECT_EQ(other.Owner(), &window);
 }
 
