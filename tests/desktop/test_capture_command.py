@@ -79,9 +79,17 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         return self.select(self.rect())
 
     def capture_from_tray_menu(self, wid):
+        self.hide_to_tray(wid)
+        return self.capture_in_tray_menu()
+
+    def hide_to_tray(self, wid):
         self.desk.xdotool("windowactivate", "--sync", wid)
         self.desk.xdotool("key", "alt+F4")  # to the tray
-        icon = wait_until(self.tray_icon, 5, what="tray icon")
+        wait_until(self.tray_icon, 5, what="tray icon")
+
+    def capture_in_tray_menu(self):
+        """Opens the tray menu and clicks its capture item; returns the menu's rectangle."""
+        icon = self.tray_icon()
         self.desk.xdotool("mousemove", icon[0], icon[1], "click", 1)
         menu = wait_until(lambda: self.desk.run(["xdotool", "search", "--onlyvisible", "--pid",
                                                  str(self.client.proc.pid), "--name", ""],
@@ -93,7 +101,7 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
             self.desk.xdotool("mousemove", mx + mw // 2, y)
             if self.tray_item_selected("屏幕截图(C)"):
                 self.desk.xdotool("click", 1)
-                return
+                return menu
         self.fail("no capture item under the pointer in the tray menu")
 
     def tray_icon(self):
@@ -451,3 +459,17 @@ class CaptureLeavesOurMenusOutTest(CaptureSteps):
                 page.crop(area).save(os.path.join(self.artifacts, "menu-area-page-%s.png" % how))
                 self.jpeg(self.shot).save(os.path.join(self.artifacts, "menu-area-saved-%s.png" % how))
                 self.assert_jpeg_matches(page.crop(area), self.shot)
+
+    @ksdesktop.timeout(120)
+    def test_tray_menu_is_not_in_the_picture(self):
+        client, wid = self.start(capture_to_clipboard=0, capture_end_notify=0)
+        self.hide_to_tray(wid)
+        time.sleep(0.5)
+        desktop = Image.open(self.desk.screenshot(os.path.join(self.tmp, "desktop.png"))).convert("RGB")
+        mx, my, mw, mh = self.capture_in_tray_menu()
+        self.wait_overlay()
+        area = (mx, my, mx + mw, my + mh)
+        self.select(area)
+        wait_until(lambda: os.path.exists(self.shot), 10, what="capture file")
+        time.sleep(0.3)
+        self.assert_jpeg_matches(desktop.crop(area), self.shot)
