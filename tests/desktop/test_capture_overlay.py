@@ -397,3 +397,11 @@ class CaptureOverlayTest(OverlaySteps):
         self.assertEqual(readout(self.shot_until("back", lambda im: readout(im) == first)), first)
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
+
+
+class SnapshotMemoryTest(ksdesktop.DesktopTestCase):
+    def test_each_snapshot_shows_its_own_moment_and_held_pictures_stay(self):
+        probe = os.path.join(ksdesktop.BUILD_DIR, "tests", "desktop", "snapshot_probe", "snapshot_probe")
+        prog = self.start_program([probe], name="snapshot_probe")
+        self.assertEqual(prog.wait_exit(30), 0, prog.stdout() + prog.stderr())
+        self.assertEqual(prog.stdout().strip(), "OK")
