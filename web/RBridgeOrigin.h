@@ -1,7 +1,7 @@
 // Which documents get a working window.external: the top-level document whose origin is the
-// home address's (scheme, host and port of "http://" + "server_addr" as stored when that document
-// loaded), and the tip's own written document. Every call must also come from that document's
-// origin and carry the run's token.
+// home address's (scheme, host and port of RWebAddress::Home("server_addr") as stored when that
+// document loaded), and the tip's own written document. Every call must also come from that
+// document's origin and carry the run's token.
 #pragma once
 
 #include <string>
@@ -12,7 +12,8 @@ namespace RBridgeOrigin {
 // address without a host (about:, data:, unparsable).
 std::string Of(const std::string& url);
 
-// The origin of the home address built from a stored server address.
+// The origin of the home address built from a stored server address (RWebAddress::Home); ""
+// when that address is refused.
 std::string OfHome(const std::string& serverAddr);
 
 // Whether a call may be served for the main view's document: documentOrigin is the origin of the

@@ -101,6 +101,8 @@ void RScriptBridge::Install(WebKitWebContext* context) {
                                            nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    // Served by the program itself, so an https home page may call it (no mixed content).
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
 }
 
 void RScriptBridge::Attach(RHtmlView* view, WebKitWebView* browser) {
@@ -169,7 +171,7 @@ void RScriptBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
         Finish(request, origin, Reply(&yes, RBridgeError::None));
         return;
     }
-    auto* external = dynamic_cast<CKSExternal*>(view->GetExternalObject());
+    CKSExternal* external = view->GetExternalObject();
     RBridgeValue result;
     RBridgeError error = RBridgeError::Refused;
     if (external) error = external->Invoke(CKSExternal::GetIDOfName(method), args, &result);
