@@ -127,7 +127,9 @@ class Desktop:
                     '  Monitor "monitor"\n  DefaultDepth 24\n  SubSection "Display"\n'
                     '    Depth 24\n    Virtual %d %d\n  EndSubSection\nEndSection\n'
                     % (self.width * self.height * 4 // 1024 + 16384, self.width, self.height))
-        return ["Xorg", "-displayfd", str(fd), "-config", config, "-logfile",
+        # The server itself, not Debian's wrapper, which lets only console users start it.
+        xorg = "/usr/lib/xorg/Xorg" if os.path.exists("/usr/lib/xorg/Xorg") else "Xorg"
+        return [xorg, "-displayfd", str(fd), "-config", config, "-logfile",
                 os.path.join(self.dir, "xorg.log"), "-nolisten", "tcp", "-noreset", "-novtswitch",
                 "-sharevts", "+extension", "MIT-SHM"]
 
@@ -157,7 +159,7 @@ class Desktop:
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start: see %s" % os.path.join(self.dir, "xvfb.log"))
+            raise RuntimeError("the X server did not start: see %s" % os.path.join(self.dir, "xvfb.log"))
         self.display = ":" + number
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
