@@ -14,6 +14,7 @@ libdbusmenu-glib-dev xfce4-panel
 fonts-wqy-microhei fonts-arphic-uming
 libwebkit2gtk-4.1-0 glib-networking ca-certificates
 openssl util-linux
+xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 "
 # clang with its runtime is needed only by 'make fuzz'.
 if [ "${KS_SETUP_FUZZ:-0}" = 1 ]; then
