@@ -116,7 +116,11 @@ private:
     void OnTrayMenu();
     void OnAppQuit();
     void OnServerSettings();
+    // Starts a capture unless one runs: CaptureWhenClear waits until no menu of ours is on the
+    // screen and this window has repainted, then runs CaptureScreen.
     void OnScreenCapture();
+    void CaptureWhenClear();
+    void CaptureScreen();
     void OnCaptureSettings();
     void ShowPrompt(RStringId prompt);
     void ShowIdle();

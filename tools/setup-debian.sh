@@ -16,6 +16,7 @@ sway pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk w
 fonts-wqy-microhei fonts-arphic-uming
 libwebkit2gtk-4.1-0 glib-networking ca-certificates
 openssl util-linux
+xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 "
 # clang with its runtime is needed only by 'make fuzz'.
 if [ "${KS_SETUP_FUZZ:-0}" = 1 ]; then

@@ -99,18 +99,34 @@ XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+def parse_monitor(text):
+    """(width, height, x, y) of a monitor written "1280x800+0+100"."""
+    size, x, y = text.split("+")
+    w, h = size.split("x")
+    return int(w), int(h), int(x), int(y)
+
+
 class Desktop:
     """Xvfb + openbox + a panel + D-Bus on a free display, of the given size ("1280x800").
 
     panel is one of PANELS: "tint2" (task bar and XEmbed tray along the bottom), "taskbar"
     (tint2 with a task bar and no tray), "tint2-tray" (tint2 with only an XEmbed tray, along the
     top), "xfce4-panel" (the Xfce panel with its tray along the bottom, which hosts XEmbed icons and
-    StatusNotifier items) or "none"."""
+    StatusNotifier items) or "none".
 
-    def __init__(self, size="1280x800", panel="tint2"):
+    With monitors (["1280x800+0+100", "1024x768+1280+0"]) the screen is made of those monitors
+    instead, at those offsets, on an X server with the dummy video driver (Xvfb's own several
+    screens all sit at 0,0 and GDK reads monitors from RandR only); the screen is the smallest
+    one holding them all, and what no monitor covers is a dead area."""
+
+    def __init__(self, size="1280x800", panel="tint2", monitors=None):
         assert panel in PANELS, panel
         self.panel = panel
         self.panels = {}
+        self.monitors = [parse_monitor(m) for m in monitors] if monitors else None
+        if self.monitors:
+            size = "%dx%d" % (max(x + w for w, h, x, y in self.monitors),
+                              max(y + h for w, h, x, y in self.monitors))
         self.size = size
         self.width, self.height = (int(v) for v in size.split("x"))
         self.procs = []
@@ -132,23 +148,61 @@ class Desktop:
     def _log(self, name):
         return open(os.path.join(self.dir, name + ".log"), "w")
 
+    def _server_argv(self, fd):
+        if not self.monitors:
+            return ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%sx24" % self.size,
+                    "-nolisten", "tcp", "-noreset", "+extension", "MIT-SHM"]
+        config = os.path.join(self.dir, "xorg.conf")
+        with open(config, "w") as f:
+            f.write('Section "Monitor"\n  Identifier "monitor"\n  HorizSync 1-1000\n'
+                    '  VertRefresh 1-200\nEndSection\n'
+                    'Section "Device"\n  Identifier "dummy"\n  Driver "dummy"\n'
+                    '  VideoRam %d\nEndSection\n'
+                    'Section "Screen"\n  Identifier "screen"\n  Device "dummy"\n'
+                    '  Monitor "monitor"\n  DefaultDepth 24\n  SubSection "Display"\n'
+                    '    Depth 24\n    Virtual %d %d\n  EndSubSection\nEndSection\n'
+                    % (self.width * self.height * 4 // 1024 + 16384, self.width, self.height))
+        # The server itself, not Debian's wrapper, which lets only console users start it.
+        xorg = "/usr/lib/xorg/Xorg" if os.path.exists("/usr/lib/xorg/Xorg") else "Xorg"
+        return [xorg, "-displayfd", str(fd), "-config", config, "-logfile",
+                os.path.join(self.dir, "xorg.log"), "-nolisten", "tcp", "-noreset", "-novtswitch",
+                "-sharevts", "+extension", "MIT-SHM"]
+
+    def _lay_out_monitors(self):
+        """Gives each dummy output a mode of its monitor's size at its offset (xrandr)."""
+        args = []
+        for i, (w, h, x, y) in enumerate(self.monitors):
+            name = "ks%dx%d" % (w, h)
+            # A plain mode at 60 Hz; the dummy outputs show any mode the monitor's range allows.
+            ht, vt = w + 160, h + 30
+            timing = [str(ht * vt * 60 / 1e6), str(w), str(w + 48), str(w + 80), str(ht),
+                      str(h), str(h + 3), str(h + 9), str(vt)]
+            self.run(["xrandr", "--newmode", name] + timing, check=False)
+            self.run(["xrandr", "--addmode", "DUMMY%d" % i, name])
+            args += ["--output", "DUMMY%d" % i, "--mode", name, "--pos", "%dx%d" % (x, y)]
+        self.run(["xrandr", "--fb", self.size] + args)
+        # A full query probes the outputs again; only then do clients that read the current
+        # state without probing (GDK) see every monitor.
+        self.run(["xrandr", "--query"])
+
     def start(self):
         read_fd, write_fd = os.pipe()
-        xvfb = spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%sx24" % self.size,
-                      "-nolisten", "tcp", "-noreset", "+extension", "MIT-SHM"],
-                     self.env, stderr=self._log("xvfb"), pass_fds=(write_fd,))
+        xvfb = spawn(self._server_argv(write_fd), self.env, stderr=self._log("xvfb"),
+                     pass_fds=(write_fd,))
         os.close(write_fd)
         self.procs.append(xvfb)
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start: see %s" % os.path.join(self.dir, "xvfb.log"))
+            raise RuntimeError("the X server did not start: see %s" % os.path.join(self.dir, "xvfb.log"))
         self.display = ":" + number
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
         self.env.update(DISPLAY=self.display, GDK_BACKEND="x11",
                         XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("XAUTHORITY", None)
+        if self.monitors:
+            self._lay_out_monitors()
         # Services the bus starts (xfconfd for the Xfce panel) read the desktop's own settings.
         self.config_dir = os.path.join(self.dir, "config")
         os.makedirs(os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml"))

@@ -80,6 +80,13 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         tree = self.desk.a11y(client.proc.pid)
         return [d for d in a11y_find(tree, role="dialog", name="服务器设置") if "showing" in d["states"]][0]
 
+    def shown_address(self, client):
+        """The address box's text while the dialog is showing, else None."""
+        try:
+            return self.fields(self.open_state(client))[0]
+        except IndexError:
+            return None
+
     def press(self, client, name):
         """Clicks the middle of the dialog's button called name, where the screen reader sees it."""
         button = [b for b in a11y_find(self.open_state(client), role="push button", name=name)][0]
@@ -112,13 +119,15 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         wait_until(lambda: a11y_find(self.desk.a11y(client.proc.pid), name="请输入不超过 100 个字符。"),
                    5, what="validation message")
         self.desk.xdotool("key", "Return")  # closes the message
-        time.sleep(0.5)
-        self.assertEqual(long_addr, self.fields(self.open_state(client))[0])
+        wait_until(lambda: self.shown_address(client) == long_addr, 5, what="address kept")
         self.assertEqual(long_addr, self.read_profile()["server_addr"])
         # Typing stops at 100 characters.
         self.desk.xdotool("key", "ctrl+a", "BackSpace")
         self.desk.xdotool("type", "--delay", 1, "x" * 105)
-        self.assertEqual("x" * 100, self.fields(self.open_state(client))[0])
+        # The keys reach the dialog in their own time on a busy machine; the box never takes more.
+        wait_until(lambda: self.shown_address(client) == "x" * 100, 5, what="100 characters typed")
+        time.sleep(0.3)
+        self.assertEqual("x" * 100, self.shown_address(client))
         self.desk.xdotool("key", "Return")
         wait_until(lambda: client.window_named("服务器设置") is None, 5, what="dialog closed")
         self.assertEqual("x" * 100, self.read_profile()["server_addr"])
