@@ -19,17 +19,25 @@ DESKTOP_SESSION = "wayland"
 PAGE = "pages/capture/blocks.html"
 TIP_COLOUR = (0, 255, 0)
 BAR_BACKGROUND = (0x20, 0x20, 0x20)
+APP_TITLE = "Kesa网络信使"
+# A session bus that starts no service: no screenshot portal answers there.
+BARE_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+"""
 
 
 class WaylandTest(kswayland.WaylandTestCase):
     # --- the client -------------------------------------------------------------------------
-    def start(self, **settings):
+    def start(self, env=None, **settings):
         self.shot = os.path.join(self.tmp, "shot.jpg")
         values = {"server_addr": self.server.hostport + "/" + PAGE, "capture_filepath": self.shot,
                   "capture_to_clipboard": 0, "capture_end_notify": 0}
         values.update(settings)
         self.write_profile(values)
-        client = self.start_client()
+        client = self.start_client(env=env)
         wait_until(client.node, 20, what="the main window")
         wait_until(lambda: self.server.count("/" + PAGE) >= 1, 15, what="blocks page requested")
         mid = (self.desk.width // 2, self.desk.height // 2)
@@ -119,21 +127,35 @@ class WaylandTest(kswayland.WaylandTestCase):
         time.sleep(0.2)
         self.desk.vnc.click((left + right) // 2, int(top + row * (item + 0.5)))
 
+    def tools_menu_capture(self):
+        vnc = self.desk.vnc
+        vnc.key("Alt_L", True)
+        vnc.key("t")
+        vnc.key("Alt_L", False)
+        time.sleep(0.3)
+        vnc.key("Home")
+        vnc.key("Return")
+
     # --- the tests --------------------------------------------------------------------------
     def test_capture_from_the_tools_menu_writes_the_frozen_screen(self):
         self.start()
-
-        def tools_menu():
-            vnc = self.desk.vnc
-            vnc.key("Alt_L", True)
-            vnc.key("t")
-            vnc.key("Alt_L", False)
-            time.sleep(0.3)
-            vnc.key("Home")
-            vnc.key("Return")
-        self.capture_checked(tools_menu)
+        self.capture_checked(self.tools_menu_capture)
         # The overlay is gone and the main window has the keyboard again.
         wait_until(lambda: (self.client.node() or {}).get("focused"), 10, what="the main window focused")
+
+    def test_without_a_screenshot_service_the_capture_says_so(self):
+        config = os.path.join(self.tmp, "bare-bus.conf")
+        with open(config, "w") as f:
+            f.write(BARE_BUS % self.tmp)
+        bus = self.start_program(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"])
+        address = wait_until(lambda: bus.stdout().strip(), 10, what="the bare bus")
+        self.start(env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=address))
+        self.tools_menu_capture()
+        message = wait_until(lambda: self.client.window_named(APP_TITLE), 15, what="the message")
+        self.assertTrue(message)
+        self.desk.vnc.key("Return")
+        wait_until(lambda: self.client.window_named(APP_TITLE) is None, 10, what="the message closed")
+        self.assertFalse(os.path.exists(self.shot))
 
     def test_ksclient_capture_hands_the_capture_to_the_running_program(self):
         self.start()
