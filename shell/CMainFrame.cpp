@@ -329,6 +329,19 @@ void CMainFrame::OnTrayMenu() {
 
 void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
     if (is_active()) return;
+    if (RLayerSurface::IsWayland() && !RLayerSurface::IsSupported()) {
+        // No window of ours can stand in the screen's corner here (GNOME's compositor): the tip
+        // becomes a desktop notification, and activating it brings the main window back.
+        if (!m_pTipNotification) {
+            m_pTipNotification = std::make_unique<RDesktopNotification>();
+            m_pTipNotification->signal_activated().connect([this] { PostTrayOpen(); });
+        }
+        m_pTipNotification->Show(RStrings::Get(AFX_IDS_APP_TITLE),
+                                 CTipRules::NotificationBody(text),
+                                 static_cast<int>(CTipRules::kShowMs));
+        m_tipShownAt = m_clock.GetTickCount();
+        return;
+    }
     if (!m_tipDlg.IsCreated()) return;
     const auto screen = get_screen();
     const auto r = CTipRules::Place(screen->get_width(), screen->get_height(), nWidth, nHeight);
@@ -343,6 +356,7 @@ void CMainFrame::OnTimer(int id) {
         return;
     m_tipShownAt = 0;
     m_tipDlg.hide();
+    if (m_pTipNotification) m_pTipNotification->Close();
 }
 
 void CMainFrame::FlashNotify(bool flash) {

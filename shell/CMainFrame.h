@@ -20,6 +20,7 @@
 #include "IKSExternalHost.h"
 #include "IKSViewHost.h"
 #include "RDelegateTarget.h"
+#include "RDesktopNotification.h"
 #include "RStringId.h"
 
 class CKSDoc;
@@ -136,6 +137,7 @@ private:
     Gtk::Label m_capsPane, m_numPane, m_scrlPane;
     Gtk::Frame m_capsFrame, m_numFrame, m_scrlFrame;
     CTipDlg m_tipDlg;
+    std::unique_ptr<RDesktopNotification> m_pTipNotification;  // the tip where no corner window
     std::unique_ptr<CKSView> m_pView;
     std::unique_ptr<RTrayHostWatch> m_pTrayHosts;
     // The two kinds of tray, each made on its first use and kept; the icon goes before them.

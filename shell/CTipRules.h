@@ -42,4 +42,11 @@ std::string Compose(const std::string& templ, const std::string& text);
 // Whether the timer hides a tip shown at shownAt (0: not shown) at tick now.
 bool ShouldHide(uint32_t now, uint32_t shownAt);
 
+// The tip's text as the body of a desktop notification, whose markup is only <b>, <i> and <u>:
+// those stay (balanced, <strong> and <em> as <b> and <i>), line breaks and block ends become
+// new lines, scripts, styles and comments go, every other tag goes with its text kept, entities
+// are decoded, white space runs collapse as a browser collapses them, and the text is escaped
+// so that nothing in it reads as markup.
+std::string NotificationBody(const std::string& html);
+
 }  // namespace CTipRules

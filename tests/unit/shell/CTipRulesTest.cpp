@@ -53,3 +53,28 @@ TEST(CTipRules, HidesOnTheFirstTickAfterMoreThan5000msAcrossTheWrap) {
 }
 
 }  // namespace
+
+TEST(CTipRules, NotificationBodyKeepsWhatNotificationsShowAndEscapesTheRest) {
+    const struct {
+        const char* html;
+        const char* body;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"<b>Li Lei</b> says: <i>hi</i>", "<b>Li Lei</b> says: <i>hi</i>"},
+        {"<STRONG>a</STRONG><em>b</em><u>c</u>", "<b>a</b><i>b</i><u>c</u>"},
+        {"<div style=\"color:red\">one</div><div>two</div>", "one\ntwo"},
+        {"line<br>next<br/>  last", "line\nnext\nlast"},
+        {"<a href=\"http://x/?a=1&b=2\" title='>'>link</a> text", "link text"},
+        {"<img src=x onerror=alert(1)>pic", "pic"},
+        {"a <script>alert('<b>')</script>b<style>p{}</style>", "a b"},
+        {"x<!-- <b>hidden</b> -->y", "xy"},
+        {"  many \n\t spaces  ", "many spaces"},
+        {"&lt;b&gt; &amp; &quot;q&quot; &#20320;&#x597D; &nbsp;",
+         "&lt;b&gt; &amp; \"q\" 你好 \u00a0"},
+        {"5 < 6 & 7 > 3, &unknown; &#0;", "5 &lt; 6 &amp; 7 &gt; 3, &amp;unknown; &amp;#0;"},
+        {"<b>open <i>nested</b> end", "<b>open <i>nested end</i></b>"},
+        {"</b>stray close", "stray close"},
+        {"<p>", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.body, CTipRules::NotificationBody(c.html)) << c.html;
+}
