@@ -5,7 +5,8 @@
 
 Runs the bench on the headless Wayland desktop of the tests (sway, the screenshot portal
 started by D-Bus activation) and on the X11 one (Xvfb, openbox, tint2), both 1920x1080, and
-prints the first call of each and the median of the next ten (Wayland goal: at most 150 ms).
+prints the first call of each and the median of the next ten (Wayland goal: at most 150 ms),
+and on Wayland the portal's share.
 """
 import os
 import subprocess
@@ -34,6 +35,7 @@ def main():
     print("capture command to first frame, 1920x1080, median of 10 (first call):")
     print("    Wayland (screenshot portal): %s ms (%s ms)  goal <= 150 ms: %s"
           % (wayland["median_ms"], wayland["first_ms"], "met" if median <= 150 else "NOT met"))
+    print("    of which the screenshot portal's answer, read: %s ms" % wayland["portal_ms"])
     print("    X11 (MIT-SHM grab):          %s ms (%s ms)" % (x11["median_ms"], x11["first_ms"]))
 
 
