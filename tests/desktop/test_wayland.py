@@ -188,6 +188,24 @@ class WaylandTest(kswayland.WaylandTestCase):
         # Back from the tray, the item goes as soon as the window is active.
         wait_until(lambda: not self.desk.sni_items(), 10, what="the tray item gone")
 
+    def test_flash_window_blinks_the_tray_item_and_stops_it(self):
+        client, _, call = self.start_remote()
+        self.client = client
+        self.close_to_tray()
+
+        def seen(seconds):
+            """Over seconds: {True} when waybar always showed the icon, {True, False} when the
+            icon also vanished."""
+            states, end = set(), time.monotonic() + seconds
+            while time.monotonic() < end:
+                states.add(self.tray_icon() is not None)
+            return states
+        call("window.external.FlashWindow(0)")
+        self.assertEqual({True, False}, seen(2.0))
+        call("window.external.FlashWindow(1)")
+        time.sleep(0.5)
+        self.assertEqual({True}, seen(1.5))
+
     def test_the_tray_menu_captures_and_exits(self):
         self.start()
         self.close_to_tray()
