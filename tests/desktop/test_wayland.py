@@ -101,6 +101,8 @@ class WaylandTest(kswayland.WaylandTestCase):
         return None
 
     def close_to_tray(self):
+        # grim draws the pointer: it must not stand where the tray icon is looked for.
+        self.desk.vnc.move(self.desk.width // 2, self.desk.height // 2)
         self.desk.run(["swaymsg", "-s", self.desk.swaysock, "[pid=%d] kill" % self.client.proc.pid])
         wait_until(lambda: self.client.node() is None, 10, what="the main window unmapped")
         wait_until(lambda: self.desk.sni_items(), 10, what="the tray item registered")
