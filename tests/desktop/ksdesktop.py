@@ -148,6 +148,17 @@ class Desktop:
     def _log(self, name):
         return open(os.path.join(self.dir, name + ".log"), "w")
 
+    def start_session_bus(self, env):
+        """Starts the desktop's session bus, whose services get env, and puts its address into
+        self.env."""
+        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env,
+                     stdout=subprocess.PIPE, stderr=self._log("dbus"))
+        self.procs.append(dbus)
+        address = dbus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
     def _server_argv(self, fd):
         if not self.monitors:
             return ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%sx24" % self.size,
@@ -209,14 +220,7 @@ class Desktop:
         with open(os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml",
                                "xfce4-panel.xml"), "w") as f:
             f.write(XFCE_PANEL_CONFIG)
-        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                     dict(self.env, XDG_CONFIG_HOME=self.config_dir),
-                     stdout=subprocess.PIPE, stderr=self._log("dbus"))
-        self.procs.append(dbus)
-        address = dbus.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.start_session_bus(dict(self.env, XDG_CONFIG_HOME=self.config_dir))
         self.procs.append(spawn(["openbox", "--sm-disable", "--config-file",
                                  os.path.join(SOURCE_DIR, "tests", "desktop", "openbox-rc.xml")],
                                 self.env, stderr=self._log("openbox")))

@@ -3,7 +3,9 @@ screenshot portal, waybar as the tray host, and wayvnc for real input.
 
 A test module runs on it when it sets DESKTOP_SESSION = "wayland". Every child is in a process
 group of its own and dies with the runner, as on the X11 desktop; services the bus starts (the
-portal and its back ends) end with the bus.
+portal and its back ends) end with the bus. The portal's wlroots back end writes every picture to
+the one file /tmp/out.png, so two such desktops must not take screenshots at the same time (the
+tests hold a CTest resource lock).
 
 sway refuses to run as root: as root it runs in a user namespace in which it is uid 1000. Files it
 makes there (its sockets) belong to the real user outside, so the program under test, run as that
@@ -59,9 +61,7 @@ class WaylandDesktop(ksdesktop.Desktop):
         self.env.pop("DISPLAY", None)
         self.env.pop("XAUTHORITY", None)
         self.env.update(XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="sway",
-                        GDK_BACKEND="wayland", LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                        # The portal writes its pictures here (and grim its own).
-                        TMPDIR=self.dir)
+                        GDK_BACKEND="wayland", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         config = os.path.join(self.dir, "sway.conf")
         with open(config, "w") as f:
             f.write(SWAY_CONFIG.format(width=self.width, height=self.height, bg=BACKGROUND[0],
@@ -91,13 +91,7 @@ class WaylandDesktop(ksdesktop.Desktop):
         wait_until(lambda: os.path.exists(os.path.join(runtime, "pipewire-0")), 10, interval=0.01,
                    what="PipeWire's socket")
         self._timed("pipewire", t)
-        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], self.env,
-                     stdout=subprocess.PIPE, stderr=self._log("dbus"))
-        self.procs.append(dbus)
-        address = dbus.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.start_session_bus(dict(self.env))
 
         if self.bar == "waybar":
             self.start_bar()
