@@ -14,7 +14,6 @@ user, reaches the compositor.
 import glob
 import json
 import os
-import shutil
 import subprocess
 import time
 
@@ -123,17 +122,12 @@ class WaylandDesktop(ksdesktop.Desktop):
         if self.vnc:
             self.vnc.close()
             self.vnc = None
-        for proc in reversed(list(self.panels.values())):
-            stop(proc)
-        self.panels = {}
-        for proc in reversed(self.procs):
-            stop(proc)
-        self.procs = []
-        # The document portal, started with the bus, mounts a file system in the runtime folder.
+        # The document portal, started with the bus, mounts a file system in the runtime folder;
+        # detached now, it goes with the portal.
         doc = os.path.join(self.dir, "runtime", "doc")
         if os.path.ismount(doc):
             subprocess.run(["fusermount3", "-uz", doc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        super().close()
 
     # Reading the screen and the compositor's windows.
 
