@@ -127,7 +127,8 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         # The keys reach the dialog in their own time on a busy machine; the box never takes more.
         wait_until(lambda: self.shown_address(client) == "x" * 100, 5, what="100 characters typed")
         time.sleep(0.3)
-        self.assertEqual("x" * 100, self.shown_address(client))
+        # A busy screen reader query can miss the dialog once; its text is what counts.
+        self.assertEqual("x" * 100, wait_until(lambda: self.shown_address(client), 5, what="box read"))
         self.desk.xdotool("key", "Return")
         wait_until(lambda: client.window_named("服务器设置") is None, 5, what="dialog closed")
         self.assertEqual("x" * 100, self.read_profile()["server_addr"])
