@@ -186,6 +186,10 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnTrayHostsChanged() {
+    if (m_startHidden.connected()) {
+        StartHidden();
+        return;
+    }
     if (!m_pTray) return;
     const CTrayRules::Kind available = m_pTrayHosts->Available();
     switch (CTrayRules::OnHostsChanged(m_trayKind, available)) {
@@ -294,6 +298,19 @@ void CMainFrame::PostCommand(int command) {
 }
 
 void CMainFrame::StartHidden() {
+    // A StatusNotifier host is known only once the session bus has answered, a moment after the
+    // start: until then (at most kHostAnswerMs) the window waits unseen, then goes to the tray
+    // or, with no host to come back from, shows minimised.
+    if (m_pTrayHosts->Available() == CTrayRules::Kind::None && !m_startHidden.connected()) {
+        m_startHidden = Glib::signal_timeout().connect(
+            [this] {
+                StartHidden();
+                return false;
+            },
+            kHostAnswerMs);
+        return;
+    }
+    m_startHidden.disconnect();
     OnClose();
     if (m_bUnmapped) return;
     show();

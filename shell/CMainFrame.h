@@ -56,7 +56,8 @@ public:
     void PostCommand(int command);
 
     // Starts with the window in the tray instead of showing it: the close-to-tray path, taken
-    // before the window is first shown, so it appears minimised and off the task bar.
+    // before the window is first shown, so it appears minimised and off the task bar. While the
+    // session bus has not yet named a tray host, it waits for that answer (briefly) unseen.
     void StartHidden();
     // Brings the window to the front and gives it the focus, out of the tray or from under other
     // windows; startupId, when not empty, is the start-up notification of the request.
@@ -154,6 +155,9 @@ private:
     bool m_bQuitting = false;
     bool m_bIconic = false;
     bool m_bCapturing = false;
+    // How long a hidden start waits for the session bus to name a tray host.
+    static constexpr unsigned kHostAnswerMs = 500;
+    sigc::connection m_startHidden;          // a hidden start waiting for the tray hosts
     bool m_bUnmapped = false;                // in the tray, unmapped (UnmapToTray)
     Glib::RefPtr<Gtk::Application> m_pHeld;  // the application, held while unmapped
     guint m_promptContext = 0;

@@ -190,6 +190,15 @@ class WaylandTest(kswayland.WaylandTestCase):
         # Back from the tray, the item goes as soon as the window is active.
         wait_until(lambda: not self.desk.sni_items(), 10, what="the tray item gone")
 
+    def test_started_hidden_the_window_waits_in_the_tray(self):
+        self.write_profile({"server_addr": self.server.hostport + "/" + PAGE})
+        self.client = self.start_client(["--hidden"])
+        self.desk.vnc.move(self.desk.width // 2, self.desk.height // 2)
+        x, y = wait_until(self.tray_icon, 20, interval=0.2, what="the tray icon in waybar")
+        self.assertIsNone(self.client.node())
+        self.desk.vnc.click(x, y)
+        wait_until(self.client.node, 10, what="the main window shown")
+
     def test_flash_window_blinks_the_tray_item_and_stops_it(self):
         client, _, call = self.start_remote()
         self.client = client
