@@ -12,7 +12,7 @@ desktop-file-utils appstream dpkg-dev file flameshot
 xvfb openbox tint2 dbus-x11 xdotool xclip x11-utils libjpeg-turbo-progs imagemagick
 libdbusmenu-glib-dev xfce4-panel
 libgtk-layer-shell-dev
-sway pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk waybar wayvnc grim
+sway pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk waybar wayvnc grim wl-clipboard
 fonts-wqy-microhei fonts-arphic-uming
 libwebkit2gtk-4.1-0 glib-networking ca-certificates
 openssl util-linux

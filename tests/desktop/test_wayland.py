@@ -1,8 +1,9 @@
 """The client native on a Wayland desktop (headless sway, waybar's tray, the screenshot portal),
 driven by real input through wayvnc and read back with grim: capture from the Tools menu, from
-`ksclient --capture` and from the tray menu, the JPEG file against the screen (djpeg), the tip in
-the output's corner without the focus, closing to the tray and back by the tray item, and Exit
-from the tray menu."""
+`ksclient --capture` and from the tray menu, the JPEG file (djpeg) and the clipboard (wl-paste)
+against the screen, a desktop without a screenshot service, the tip in the output's corner
+without the focus, closing to the tray and back by the tray item, a hidden start, blinking, and
+Exit from the tray menu."""
 import io
 import os
 import subprocess
@@ -89,6 +90,7 @@ class WaylandTest(kswayland.WaylandTestCase):
         rect = self.rect()
         self.select(rect)
         self.assert_shot_matches(before.crop(rect))
+        return before.crop(rect)
 
     # --- the tray ---------------------------------------------------------------------------
     def tray_icon(self):
@@ -139,9 +141,13 @@ class WaylandTest(kswayland.WaylandTestCase):
         vnc.key("Return")
 
     # --- the tests --------------------------------------------------------------------------
-    def test_capture_from_the_tools_menu_writes_the_frozen_screen(self):
-        self.start()
-        self.capture_checked(self.tools_menu_capture)
+    def test_capture_from_the_tools_menu_writes_the_frozen_screen_and_the_clipboard(self):
+        self.start(capture_to_clipboard=1)
+        expected = self.capture_checked(self.tools_menu_capture)
+        # Read back as another program reads it (wl-paste, through the compositor's data control).
+        out = subprocess.run(["wl-paste", "-t", "image/png"], env=self.env, capture_output=True, timeout=10)
+        self.assertEqual(0, out.returncode, out.stderr)
+        self.assertIsNone(ImageChops.difference(expected, Image.open(io.BytesIO(out.stdout)).convert("RGB")).getbbox())
         # The overlay is gone and the main window has the keyboard again.
         wait_until(lambda: (self.client.node() or {}).get("focused"), 10, what="the main window focused")
 
