@@ -30,6 +30,7 @@ void CKSView::OnUpdate(CKSView*, long lHint) {
             Relayout();
             break;
         case HINT_EXIT:
+            m_bQuitCommand = true;
             Navigate2(RWebAddress::kExitAddress);
             break;
         default:
@@ -41,7 +42,7 @@ void CKSView::OnViewRefresh() { Refresh(); }
 
 void CKSView::OnTitleChange(const std::string& text) {
     if (m_bExitSeen) return;  // quitting: the caption stays the application title
-    if (!RWebAddress::IsExit(text)) {
+    if (!RWebAddress::IsExit(text) || !ExitAllowed()) {
         m_host.SetWindowText(text);
         return;
     }
@@ -53,12 +54,18 @@ void CKSView::OnTitleChange(const std::string& text) {
 
 Gtk::Window* CKSView::GetDialogParent() { return m_host.GetMainWindow(); }
 
-void CKSView::OnDocumentCommitted() { m_strHomeOrigin = RBridgeOrigin::OfHome(StoredServerAddr()); }
+void CKSView::OnDocumentCommitted() {
+    m_strBridgeOrigin =
+        RBridgeOrigin::ForDocument(RWebAddress::Home(StoredServerAddr()), GetLocationURL(),
+                                   GetLoadStartURL(), WasRedirected(), &m_upgrade);
+}
 
 bool CKSView::BridgeAllows(const std::string& requestOrigin) const {
-    return RBridgeOrigin::Allows(RBridgeOrigin::Of(GetLocationURL()), m_strHomeOrigin,
-                                 requestOrigin);
+    return RBridgeOrigin::Of(GetLocationURL()) == m_strBridgeOrigin &&
+           RBridgeOrigin::Allows(m_strBridgeOrigin, requestOrigin);
 }
+
+bool CKSView::ExitAllowed() const { return m_bQuitCommand || !m_strBridgeOrigin.empty(); }
 
 std::string CKSView::StoredServerAddr() const {
     return m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,

@@ -102,7 +102,13 @@ void RHtmlView::SetHostFlags(uint32_t dwFlags) {
 }
 
 void RHtmlView::Navigate2(const std::string& url) {
-    if (m_pBrowserApp) webkit_web_view_load_uri(m_pBrowserApp, url.c_str());
+    if (!m_pBrowserApp) return;
+    if (RWebAddress::IsExit(url)) {
+        // The program's own way out: it never reaches the engine, and the page stays.
+        OnTitleChange(RWebAddress::kExitAddress);
+        return;
+    }
+    webkit_web_view_load_uri(m_pBrowserApp, url.c_str());
 }
 
 void RHtmlView::LoadHtml(const std::string& html, const char* baseUri) {
@@ -132,12 +138,15 @@ void RHtmlView::EnableBridge() {
 
 bool RHtmlView::BridgeAllows(const std::string&) const { return false; }
 
+bool RHtmlView::ExitAllowed() const { return false; }
+
 Gtk::Window* RHtmlView::GetDialogParent() { return nullptr; }
 
 void RHtmlView::OnNewDocument() {
     if (!m_pSite) return;
     m_hostInfo = RDocHostUIInfo();
     m_pSite->GetHostInfo(&m_hostInfo);
+    RScriptBridge::NewDocument(m_pBrowserApp);
     m_pExternal.reset();
     m_pSite->GetExternal(&m_pExternal);
     OnDocumentCommitted();
@@ -154,6 +163,19 @@ void RHtmlView::OpenExternally(const char* uri) {
     if (launch) g_object_unref(launch);
 }
 
+void RHtmlView::HandToDesktop(const std::string& uri) {
+    if (!RWebAddress::MayHandToDesktop(uri)) return;
+    const std::string scheme = RWebAddress::Scheme(uri);
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+    if (!handler) return;  // nothing on this desktop takes it: the link does nothing
+    g_object_unref(handler);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr, nullptr, nullptr, nullptr);
+    if (launch) g_object_unref(launch);
+}
+
 void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
     const char* title = webkit_web_view_get_title(web);
     auto* view = static_cast<RHtmlView*>(self);
@@ -163,7 +185,19 @@ void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
 
 void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self) {
     auto* view = static_cast<RHtmlView*>(self);
-    if (event == WEBKIT_LOAD_COMMITTED) {
+    if (event == WEBKIT_LOAD_STARTED) {
+        const char* uri = webkit_web_view_get_uri(web);
+        view->m_strLoadStart = uri ? uri : "";
+        view->m_bRedirected = false;
+        if (RWebAddress::IsExit(view->m_strLoadStart)) {
+            // Only the top-level document starts a load of the view: a page that may leave
+            // through the exit address has done so (see OnDecidePolicy).
+            webkit_web_view_stop_loading(web);
+            view->OnTitleChange(RWebAddress::kExitAddress);
+        }
+    } else if (event == WEBKIT_LOAD_REDIRECTED) {
+        view->m_bRedirected = true;
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
         view->m_bTitled = false;
         view->OnNewDocument();
     } else if (event == WEBKIT_LOAD_FINISHED && !view->m_bTitled) {
@@ -189,9 +223,23 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
                 view->OpenExternally(uri.c_str());
                 return TRUE;
             }
-            if (!RWebAddress::IsExit(uri)) return FALSE;
+            if (RWebAddress::IsExit(uri)) {
+                // The engine does not say which frame navigates. A view whose top-level
+                // document may leave lets the navigation start, and only the top-level
+                // document's shows as a load of the view (OnLoadChanged); a frame's ends in an
+                // empty frame. Everywhere else it is dropped.
+                if (view->ExitAllowed()) return FALSE;
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            if (uri.empty() || RWebAddress::IsEngineScheme(RWebAddress::Scheme(uri))) return FALSE;
+            // An address the engine cannot show never replaces the page: a link the user
+            // followed goes to the desktop's handler for its scheme, if there is one.
             webkit_policy_decision_ignore(decision);
-            view->OnTitleChange(RWebAddress::kExitAddress);
+            if (webkit_navigation_action_is_user_gesture(
+                    webkit_navigation_policy_decision_get_navigation_action(
+                        WEBKIT_NAVIGATION_POLICY_DECISION(decision))))
+                view->HandToDesktop(uri);
             return TRUE;
         }
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {

@@ -11,8 +11,13 @@
 //   time it has loaded (the engine's own error page is one) carries its address as title;
 // - every new document asks the site for host information and for a new window.external
 //   object, which lives as long as that document is current;
-// - a navigation to the exit address never reaches the engine: it is dropped and reported to
-//   OnTitleChange as the title, as if the engine had loaded an untitled document there;
+// - the view's own navigation to the exit address (Navigate2) never reaches the engine: it is
+//   reported to OnTitleChange as the title, as if the engine had loaded an untitled document
+//   there, and the page stays; a page's navigation there is reported the same way only when it
+//   is the top-level document's and the view allows it (ExitAllowed), and is dropped otherwise;
+// - a navigation to an address whose scheme the engine does not show (RWebAddress::
+//   IsEngineScheme) never replaces the page: a link the user followed is handed to the
+//   desktop's handler for that scheme when there is one, and anything else is dropped;
 // - a link or script asking for a new window opens its address in the user's default browser
 //   (http, https and mailto only; anything else is dropped) and the view stays where it was;
 //   a mail address is handed to the mail program the same way from any link, never loaded;
@@ -79,10 +84,17 @@ public:
     // window.external of the current document; nullptr when the site made none. Valid until
     // the next document commits.
     IHtmlExternal* GetExternalObject() const { return m_pExternal.get(); }
+    // Whether the current top-level document may end the program through the exit address.
+    // No document may, unless a view says otherwise.
+    virtual bool ExitAllowed() const;
 
 protected:
     // A new document has been committed (before any of its script runs).
     virtual void OnDocumentCommitted() {}
+    // Where the load of the current (or loading) top-level document started, and whether it was
+    // redirected on its way.
+    const std::string& GetLoadStartURL() const { return m_strLoadStart; }
+    bool WasRedirected() const { return m_bRedirected; }
     // The page title changed to text (see above for untitled documents and the exit address).
     virtual void OnTitleChange(const std::string& text);
     // The parent window for the save dialog and message boxes this view opens; may be nullptr.
@@ -104,6 +116,9 @@ private:
     void OnNewDocument();
     // Hands uri to the user's default browser when RWebAddress::MayOpenExternally allows it.
     void OpenExternally(const char* uri);
+    // Hands uri to the desktop's handler for its scheme when there is one and
+    // RWebAddress::MayHandToDesktop allows it; drops it otherwise.
+    void HandToDesktop(const std::string& uri);
     void DestroyControl();
 
     std::unique_ptr<Gtk::Box> m_pWindow;
@@ -112,5 +127,7 @@ private:
     std::unique_ptr<ROleControlSite> m_pSite;    // the control's site, dies with the control
     std::unique_ptr<IHtmlExternal> m_pExternal;  // window.external of the current document
     RDocHostUIInfo m_hostInfo;
-    bool m_bTitled = false;  // the current document has reported a title of its own
+    bool m_bTitled = false;      // the current document has reported a title of its own
+    std::string m_strLoadStart;  // where the latest top-level load started
+    bool m_bRedirected = false;  // that load has been redirected
 };
