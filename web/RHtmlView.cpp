@@ -112,7 +112,18 @@ void RHtmlView::Navigate2(const std::string& url) {
 }
 
 void RHtmlView::LoadHtml(const std::string& html, const char* baseUri) {
-    if (m_pBrowserApp) webkit_web_view_load_html(m_pBrowserApp, html.c_str(), baseUri);
+    if (!m_pBrowserApp) return;
+    if (baseUri) m_writes.push_back(baseUri);
+    webkit_web_view_load_html(m_pBrowserApp, html.c_str(), baseUri);
+}
+
+bool RHtmlView::TakeWrite(const std::string& uri) {
+    for (auto it = m_writes.begin(); it != m_writes.end(); ++it) {
+        if (*it != uri) continue;
+        m_writes.erase(it);
+        return true;
+    }
+    return false;
 }
 
 void RHtmlView::Refresh() {
@@ -232,7 +243,9 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
-            if (uri.empty() || RWebAddress::IsEngineScheme(RWebAddress::Scheme(uri))) return FALSE;
+            if (uri.empty() || RWebAddress::IsEngineScheme(RWebAddress::Scheme(uri)) ||
+                view->TakeWrite(uri))
+                return FALSE;
             // An address the engine cannot show never replaces the page: a link the user
             // followed goes to the desktop's handler for its scheme, if there is one.
             webkit_policy_decision_ignore(decision);

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ROccManager.h"
 
@@ -114,6 +115,9 @@ private:
     static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
 
     void OnNewDocument();
+    // True once for every LoadHtml at uri: the view's own written document may go there,
+    // whatever its scheme.
+    bool TakeWrite(const std::string& uri);
     // Hands uri to the user's default browser when RWebAddress::MayOpenExternally allows it.
     void OpenExternally(const char* uri);
     // Hands uri to the desktop's handler for its scheme when there is one and
@@ -127,7 +131,8 @@ private:
     std::unique_ptr<ROleControlSite> m_pSite;    // the control's site, dies with the control
     std::unique_ptr<IHtmlExternal> m_pExternal;  // window.external of the current document
     RDocHostUIInfo m_hostInfo;
-    bool m_bTitled = false;      // the current document has reported a title of its own
-    std::string m_strLoadStart;  // where the latest top-level load started
-    bool m_bRedirected = false;  // that load has been redirected
+    bool m_bTitled = false;             // the current document has reported a title of its own
+    std::vector<std::string> m_writes;  // addresses of written documents not yet loading
+    std::string m_strLoadStart;         // where the latest top-level load started
+    bool m_bRedirected = false;         // that load has been redirected
 };

@@ -42,10 +42,15 @@ std::string Script(const char* name) {
     return source;
 }
 
+// Adds source, to run at document start in top-level documents, in the named script world, or
+// among the page's own scripts for nullptr.
 void AddScript(WebKitUserContentManager* scripts, const std::string& source, const char* world) {
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
+    const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    const auto when = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+    WebKitUserScript* script =
+        world ? webkit_user_script_new_for_world(source.c_str(), frames, when, world, nullptr,
+                                                 nullptr)
+              : webkit_user_script_new(source.c_str(), frames, when, nullptr, nullptr);
     webkit_user_content_manager_add_script(scripts, script);
     webkit_user_script_unref(script);
 }
