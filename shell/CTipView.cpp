@@ -9,6 +9,7 @@ static constexpr const char* kTipAddress = "ksclient-tip://tip/";
 void CTipView::WriteHtml(const std::string& html) {
     if (!GetBrowser()) return;
     m_bWritePending = true;
+    ExpectBridgeOrigin(RBridgeOrigin::Of(kTipAddress));
     LoadHtml(html, kTipAddress);
 }
 

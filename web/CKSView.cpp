@@ -23,9 +23,12 @@ void CKSView::OnInitialUpdate() {
 
 void CKSView::OnUpdate(CKSView*, long lHint) {
     switch (lHint) {
-        case HINT_HOME:
-            Navigate2(RWebAddress::Home(StoredServerAddr()));
+        case HINT_HOME: {
+            const std::string home = RWebAddress::Home(StoredServerAddr());
+            ExpectBridgeOrigin(RBridgeOrigin::Of(home));
+            Navigate2(home);
             break;
+        }
         case HINT_LAYOUT:
             Relayout();
             break;
@@ -55,9 +58,10 @@ void CKSView::OnTitleChange(const std::string& text) {
 Gtk::Window* CKSView::GetDialogParent() { return m_host.GetMainWindow(); }
 
 void CKSView::OnDocumentCommitted() {
-    m_strBridgeOrigin =
-        RBridgeOrigin::ForDocument(RWebAddress::Home(StoredServerAddr()), GetLocationURL(),
-                                   GetLoadStartURL(), WasRedirected(), &m_upgrade);
+    const std::string home = RWebAddress::Home(StoredServerAddr());
+    m_strBridgeOrigin = RBridgeOrigin::ForDocument(home, GetLocationURL(), GetLoadStartURL(),
+                                                   WasRedirected(), &m_upgrade);
+    ExpectBridgeOrigin(RBridgeOrigin::Of(home));  // for the documents after this one
 }
 
 bool CKSView::BridgeAllows(const std::string& requestOrigin) const {

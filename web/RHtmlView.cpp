@@ -151,6 +151,10 @@ bool RHtmlView::BridgeAllows(const std::string&) const { return false; }
 
 bool RHtmlView::ExitAllowed() const { return false; }
 
+void RHtmlView::ExpectBridgeOrigin(const std::string& origin) {
+    if (m_pBrowserApp) RScriptBridge::ExpectOrigin(m_pBrowserApp, origin);
+}
+
 Gtk::Window* RHtmlView::GetDialogParent() { return nullptr; }
 
 void RHtmlView::OnNewDocument() {

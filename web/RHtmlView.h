@@ -92,6 +92,9 @@ public:
 protected:
     // A new document has been committed (before any of its script runs).
     virtual void OnDocumentCommitted() {}
+    // The origin this view's documents may get the bridge on ("": none); see
+    // RScriptBridge::ExpectOrigin. Takes effect from the next document on.
+    void ExpectBridgeOrigin(const std::string& origin);
     // Where the load of the current (or loading) top-level document started, and whether it was
     // redirected on its way.
     const std::string& GetLoadStartURL() const { return m_strLoadStart; }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "CKSExternal.h"
@@ -19,8 +20,9 @@ constexpr const char* kWorld = "ksclient-bridge";
 
 struct Attached {
     RHtmlView* view = nullptr;
-    std::string secret;  // the current document's; "" before it asked
-    bool asked = false;  // the current document's "may I" question has been answered
+    std::string secret;    // the current document's; "" before it asked
+    bool asked = false;    // the current document's "may I" question has been answered
+    std::string expected;  // the origin the view's documents may be served on
 };
 
 std::map<WebKitWebView*, Attached>& Views() {
@@ -34,25 +36,67 @@ const std::string& Channel() {
     return channel;
 }
 
+void Replace(std::string* source, const std::string& mark, const std::string& text) {
+    const size_t at = source->find(mark);
+    if (at != std::string::npos) source->replace(at, mark.size(), text);
+}
+
 std::string Script(const char* name) {
     std::string source = RResources::LookupText(name);
-    const std::string mark = "@CHANNEL@";
-    const size_t at = source.find(mark);
-    if (at != std::string::npos) source.replace(at, mark.size(), Channel());
+    Replace(&source, "@CHANNEL@", Channel());
     return source;
 }
 
-// Adds source, to run at document start in top-level documents, in the named script world, or
+// A JSON array of the texts; one that would need escaping (no origin or host does) is left out.
+std::string JsonList(const std::set<std::string>& items) {
+    std::string out = "[";
+    for (const std::string& item : items) {
+        if (item.find_first_of("\"\\<>\n\r") != std::string::npos) continue;
+        if (out.size() > 1) out += ",";
+        out += "\"" + item + "\"";
+    }
+    return out + "]";
+}
+
+// A script to run at document start in top-level documents, in the named script world, or
 // among the page's own scripts for nullptr.
-void AddScript(WebKitUserContentManager* scripts, const std::string& source, const char* world) {
+WebKitUserScript* NewScript(const std::string& source, const char* world) {
     const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
     const auto when = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
-    WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(source.c_str(), frames, when, world, nullptr,
-                                                 nullptr)
-              : webkit_user_script_new(source.c_str(), frames, when, nullptr, nullptr);
-    webkit_user_content_manager_add_script(scripts, script);
-    webkit_user_script_unref(script);
+    return world ? webkit_user_script_new_for_world(source.c_str(), frames, when, world, nullptr,
+                                                    nullptr)
+                 : webkit_user_script_new(source.c_str(), frames, when, nullptr, nullptr);
+}
+
+// The script that asks the program, rebuilt with the origins the views expect: it asks only in
+// a document on one of them (or on https at one of their http hosts).
+void UpdateWorldScript() {
+    std::set<std::string> origins, hosts;
+    std::set<WebKitUserContentManager*> managers;
+    for (const auto& entry : Views()) {
+        managers.insert(webkit_web_view_get_user_content_manager(entry.first));
+        const std::string& origin = entry.second.expected;
+        if (origin.empty()) continue;
+        origins.insert(origin);
+        const std::string http = "http://";
+        if (origin.compare(0, http.size(), http) == 0) {
+            std::string host = origin.substr(http.size());
+            host = host.substr(0, host[0] == '[' ? host.find(']') + 1 : host.find(':'));
+            hosts.insert(host);
+        }
+    }
+    std::string source = Script("js/bridge-world.js");
+    Replace(&source, "@ORIGINS@", JsonList(origins));
+    Replace(&source, "@HTTPS_HOSTS@", JsonList(hosts));
+    for (WebKitUserContentManager* scripts : managers) {
+        auto* previous =
+            static_cast<WebKitUserScript*>(g_object_get_data(G_OBJECT(scripts), kWorld));
+        if (previous) webkit_user_content_manager_remove_script(scripts, previous);
+        WebKitUserScript* script = NewScript(source, kWorld);
+        webkit_user_content_manager_add_script(scripts, script);
+        g_object_set_data_full(G_OBJECT(scripts), kWorld, script,
+                               reinterpret_cast<GDestroyNotify>(webkit_user_script_unref));
+    }
 }
 
 void Finish(WebKitURISchemeRequest* request, const std::string& origin, const std::string& body) {
@@ -108,16 +152,28 @@ void RScriptBridge::Install(WebKitWebContext* context) {
 
 void RScriptBridge::Attach(RHtmlView* view, WebKitWebView* browser) {
     Install(webkit_web_view_get_context(browser));
-    Views()[browser] = Attached{view, "", false};
+    Attached attached;
+    attached.view = view;
+    Views()[browser] = attached;
     // A document brought back from the page cache would keep a secret that is no longer its
     // own: every document is loaded afresh.
     webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(browser), FALSE);
-    // Related views share one script manager: the scripts go in once.
+    // Related views share one script manager: the page's half goes in once.
     WebKitUserContentManager* scripts = webkit_web_view_get_user_content_manager(browser);
-    if (g_object_get_data(G_OBJECT(scripts), "ksclient-bridge")) return;
-    g_object_set_data(G_OBJECT(scripts), "ksclient-bridge", GINT_TO_POINTER(1));
-    AddScript(scripts, Script("js/bridge-world.js"), kWorld);
-    AddScript(scripts, Script("js/external.js"), nullptr);
+    if (!g_object_get_data(G_OBJECT(scripts), "ksclient-page-half")) {
+        g_object_set_data(G_OBJECT(scripts), "ksclient-page-half", GINT_TO_POINTER(1));
+        WebKitUserScript* script = NewScript(Script("js/external.js"), nullptr);
+        webkit_user_content_manager_add_script(scripts, script);
+        webkit_user_script_unref(script);
+    }
+    UpdateWorldScript();
+}
+
+void RScriptBridge::ExpectOrigin(WebKitWebView* browser, const std::string& origin) {
+    auto it = Views().find(browser);
+    if (it == Views().end() || it->second.expected == origin) return;
+    it->second.expected = origin;
+    UpdateWorldScript();
 }
 
 void RScriptBridge::Detach(WebKitWebView* browser) { Views().erase(browser); }

@@ -28,6 +28,11 @@ public:
     // Injects the bridge scripts into view's top-level documents and routes their calls to view.
     static void Attach(RHtmlView* view, WebKitWebView* browser);
     static void Detach(WebKitWebView* browser);
+    // The origin browser's documents may be served on ("": none). The bridge script asks the
+    // program only in a document on an origin some view expects (or on https at the host of an
+    // expected http origin), so a document anywhere else makes no request of the bridge and
+    // finds nothing of it in its timing entries. Takes effect from the next document on.
+    static void ExpectOrigin(WebKitWebView* browser, const std::string& origin);
     // A new document is current in browser: the secret of the one before is void.
     static void NewDocument(WebKitWebView* browser);
 

@@ -7,6 +7,12 @@
 (function () {
     "use strict";
     const CHANNEL = "@CHANNEL@";
+    // Where the program's views expect their documents: anywhere else the program would say no,
+    // so it is not asked and the document sees nothing of the bridge.
+    const ORIGINS = @ORIGINS@, HTTPS_HOSTS = @HTTPS_HOSTS@;
+    if (ORIGINS.indexOf(location.origin) < 0 &&
+        !(location.protocol === "https:" && HTTPS_HOSTS.indexOf(location.hostname) >= 0))
+        return;
 
     function post(body) {
         const request = new XMLHttpRequest();
