@@ -4,7 +4,6 @@ most 0.5 s), the same loop of IsActive(), whose every call is a request to the p
 answer, and beside it the engine's own floor for such a request: a bare synchronous request to
 the program's scheme, refused at once; each the median of 5 runs on one virtual desktop."""
 import argparse
-import json
 import os
 import statistics
 import sys
@@ -35,24 +34,9 @@ def main():
     results = {}
     try:
         with ksdesktop.Desktop("1280x800") as desk:
-            env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-                       XDG_CACHE_HOME=home + "/cache")
-            if os.geteuid() == 0:
-                env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
-            profile = os.path.join(env["XDG_CONFIG_HOME"], ksdesktop.PROFILE_SUBPATH)
-            os.makedirs(os.path.dirname(profile))
-            with open(profile, "w") as f:
-                f.write("[Common]\nserver_addr=%s/pages/bridge/remote.html?ch=bridgebench\n" % server.hostport)
-            client = ksdesktop.spawn([args.client], env)
+            client, env, call = ksdesktop.start_remote_client(desk, server, args.client, home, "bridgebench",
+                                                               timeout=120)
             try:
-                count = [0]
-
-                def call(code):
-                    server.push("bridgebench", code)
-                    body = server.wait_report("bridgebench", 120, index=count[0])
-                    count[0] += 1
-                    return json.loads(body)
-                call("0")
                 for method in ("Ping", "IsActive", "bare"):
                     times = []
                     for _ in range(RUNS):
