@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -50,21 +51,24 @@ public:
     RJpegJob(const RJpegJob&) = delete;
     RJpegJob& operator=(const RJpegJob&) = delete;
 
-    void Join() {
+    // Waits for the file; 0 when it is in place, else the errno value of the failure.
+    int Join() {
         if (m_thread) {
             g_thread_join(m_thread);
             m_thread = nullptr;
         }
-        if (m_bDone) return;
-        m_bDone = true;
-        for (const std::string& text : m_collected.messages) m_reporter.ReportJpegError(text);
+        if (!m_bDone) {
+            m_bDone = true;
+            for (const std::string& text : m_collected.messages) m_reporter.ReportJpegError(text);
+        }
+        return m_nError;
     }
 
 private:
     static gpointer Run(gpointer self) {
         auto* job = static_cast<RJpegJob*>(self);
         RJpegWriter writer(&job->m_collected);
-        writer.SaveBitmap(&job->m_bitmap, job->m_path);
+        writer.SaveBitmap(&job->m_bitmap, job->m_path, &job->m_nError);
         return nullptr;
     }
 
@@ -73,6 +77,7 @@ private:
     IJpegErrorReporter& m_reporter;
     RCollectingReporter m_collected;
     GThread* m_thread = nullptr;
+    int m_nError = 0;
     bool m_bDone = false;
 };
 
@@ -92,13 +97,48 @@ CCaptureSettings CCaptureCommand::ReadSettings(const RProfileStore& profile) {
     return s;
 }
 
-std::string CCaptureCommand::ComposeNotice(const CCaptureSettings& settings) {
+std::string CCaptureCommand::ComposeNotice(const CCaptureSettings& settings,
+                                           const CCaptureOutcome& outcome) {
     std::string text = RStrings::Get(IDS_NOTICE_HEAD);
-    if (settings.bToFile)
+    if (settings.bToFile && outcome.nFileError == 0)
         text += RStrings::Get(IDS_NOTICE_FILE_BEFORE) + settings.strFilePath +
                 RStrings::Get(IDS_NOTICE_FILE_AFTER);
-    if (settings.bToClipboard) text += RStrings::Get(IDS_NOTICE_CLIPBOARD);
+    else if (settings.bToFile)
+        text += RStrings::Get(IDS_NOTICE_FILE_FAILED_BEFORE) + settings.strFilePath +
+                RStrings::Insert(RStrings::Get(IDS_NOTICE_FILE_FAILED_AFTER),
+                                 ReasonText(outcome.nFileError));
+    if (settings.bToClipboard)
+        text += RStrings::Get(outcome.bOnClipboard ? IDS_NOTICE_CLIPBOARD
+                                                   : IDS_NOTICE_CLIPBOARD_FAILED);
     return text;
+}
+
+std::string CCaptureCommand::ReasonText(int error) {
+    switch (error) {
+        case ENOENT:
+            return RStrings::Get(IDS_SAVE_ERROR_NO_FOLDER);
+        case ENOTDIR:
+            return RStrings::Get(IDS_SAVE_ERROR_NOT_FOLDER);
+        case EACCES:
+        case EPERM:
+            return RStrings::Get(IDS_SAVE_ERROR_NO_PERMISSION);
+        case EROFS:
+            return RStrings::Get(IDS_SAVE_ERROR_READ_ONLY);
+        case ENOSPC:
+        case EDQUOT:
+            return RStrings::Get(IDS_SAVE_ERROR_DISK_FULL);
+        case EISDIR:
+            return RStrings::Get(IDS_SAVE_ERROR_IS_FOLDER);
+        case ENAMETOOLONG:
+            return RStrings::Get(IDS_SAVE_ERROR_NAME_TOO_LONG);
+        default:
+            return RStrings::Get(IDS_SAVE_ERROR_OTHER);
+    }
+}
+
+bool CCaptureCommand::CanSaveAs(const CCaptureSettings& settings, const CCaptureOutcome& outcome) {
+    if (settings.bToFile) return outcome.nFileError == 0;
+    return g_file_test(settings.strFilePath.c_str(), G_FILE_TEST_IS_REGULAR) != FALSE;
 }
 
 cairo_surface_t* CCaptureCommand::Crop(cairo_surface_t* snapshot, const RRect& rect) {
@@ -147,14 +187,18 @@ bool CCaptureCommand::Deliver(cairo_surface_t* snapshot, const RRect& rect) {
     if (settings.bToFile)
         jpeg = std::make_unique<RJpegJob>(RBitmap::FromSurface(crop.get()), settings.strFilePath,
                                           reporter);
-    if (settings.bToClipboard) m_output.PutOnClipboard(crop.get());
+    CCaptureOutcome outcome;
+    if (settings.bToClipboard) outcome.bOnClipboard = m_output.PutOnClipboard(crop.get());
 
     using namespace RProfileKeys;
     if (m_profile.GetProfileInt(kSection, kCaptureEndNotify, kDefaultCaptureEndNotify) != 0) {
-        const bool noMorePrompt = m_output.ShowNotice(ComposeNotice(settings), [&jpeg] {
-            if (jpeg) jpeg->Join();
+        const bool noMorePrompt = m_output.ShowNotice([&] {
+            if (jpeg) outcome.nFileError = jpeg->Join();
+            CCaptureNotice notice;
+            notice.strText = ComposeNotice(settings, outcome);
+            notice.bCanSaveAs = CanSaveAs(settings, outcome);
+            return notice;
         });
-        if (jpeg) jpeg->Join();
         m_profile.WriteProfileInt(kSection, kCaptureEndNotify, EndNotifyAfter(noMorePrompt));
     }
     jpeg.reset();

@@ -10,6 +10,7 @@
 
 #include "RRect.h"
 
+struct CCaptureNotice;
 class ICaptureOutput;
 class IJpegErrorReporter;
 class RProfileStore;
@@ -19,6 +20,12 @@ struct CCaptureSettings {
     std::string strFilePath;
     bool bToFile = true;
     bool bToClipboard = true;
+};
+
+// What became of a capture's two deliveries.
+struct CCaptureOutcome {
+    int nFileError = 0;        // 0: the file is in place; else the errno value of the failure.
+    bool bOnClipboard = true;  // The clipboard took the picture.
 };
 
 class CCaptureCommand {
@@ -38,24 +45,34 @@ public:
     //  4. writes the area as a JPEG file of quality 100 at the configured path when that is on,
     //     whatever the file name's extension (the earlier file stays whole if the write fails);
     //  5. reads "capture_end_notify"; when nonzero, shows the notice composed by ComposeNotice
-    //     and writes "capture_end_notify" as EndNotifyAfter of the notice's answer.
+    //     from the settings and what became of steps 3 and 4, with "将截图另存为..." as
+    //     CanSaveAs says, and writes "capture_end_notify" as EndNotifyAfter of its answer.
     // The JPEG is encoded on a worker thread, started before step 3, while the clipboard takes
-    // its copy and the notice is being built and mapped. The file is in place, and the JPEG
-    // library's messages (if any) have gone to the reporter on this thread, before the notice
-    // handles any input, and in any case before the notice's answer is stored and before
-    // Deliver returns. The worker touches only the pixels, the path and the file system.
-    // The outcome of the clipboard and the file is not examined: the notice follows the
-    // settings. A rect reaching outside the snapshot is cut to it; with no snapshot, or nothing
-    // left of the area, there is no picture and the command ends after step 1.
+    // its copy and the notice is being built. The file is in place (or has failed), and the
+    // JPEG library's messages (if any) have gone to the reporter on this thread, before the
+    // notice's text is composed, and in any case before Deliver returns. The worker touches
+    // only the pixels, the path and the file system. A rect reaching outside the snapshot is
+    // cut to it; with no snapshot, or nothing left of the area, there is no picture and the
+    // command ends after step 1.
     // Returns true when it got past step 2 with a picture.
     bool Deliver(cairo_surface_t* snapshot, const RRect& rect);
 
     // The settings as step 1 reads them, with their defaults.
     static CCaptureSettings ReadSettings(const RProfileStore& profile);
 
-    // The notice: the head, then the file piece with the path when file writing is on, then
-    // the clipboard piece when that is on.
-    static std::string ComposeNotice(const CCaptureSettings& settings);
+    // The notice: the head; when file writing is on, the file piece with the path, or when the
+    // file could not be written the failure piece with the path and ReasonText of its error;
+    // when the clipboard is on, the clipboard piece, or the clipboard failure piece when it did
+    // not take the picture.
+    static std::string ComposeNotice(const CCaptureSettings& settings,
+                                     const CCaptureOutcome& outcome = CCaptureOutcome());
+
+    // Why a file could not be written, in plain words, for an errno value.
+    static std::string ReasonText(int error);
+
+    // Whether the notice offers "将截图另存为...": with file writing on, when this capture's file
+    // was written; with it off, when a regular file lies at the configured path.
+    static bool CanSaveAs(const CCaptureSettings& settings, const CCaptureOutcome& outcome);
 
     // The value of "capture_end_notify" after a notice whose box was left as noMorePrompt.
     static int EndNotifyAfter(bool noMorePrompt) { return noMorePrompt ? 0 : 1; }

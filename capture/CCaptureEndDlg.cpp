@@ -1,19 +1,46 @@
 #include "CCaptureEndDlg.h"
 
-#include <glibmm/miscutils.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
-#include <gtkmm/filechoosernative.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/textview.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "CCaptureFileChooser.h"
 #include "CCaptureSaveAs.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
 #include "RStrings.h"
 #include "RUiBuilder.h"
+
+namespace {
+
+// Moves the focus of dialog to the next (Tab) or previous (Shift+Tab) control of order that
+// can take it, wrapping around. False for any other key, or when the focus is elsewhere.
+bool FollowTabOrder(Gtk::Dialog& dialog, const std::vector<Gtk::Widget*>& order,
+                    const GdkEventKey* event) {
+    const bool forward = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab;
+    if (!forward && event->keyval != GDK_KEY_ISO_Left_Tab) return false;
+    if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+    const bool back = !forward || (event->state & GDK_SHIFT_MASK);
+    const auto at = std::find(order.begin(), order.end(), dialog.get_focus());
+    if (at == order.end()) return false;
+    const std::size_t n = order.size();
+    std::size_t i = std::size_t(at - order.begin());
+    for (std::size_t step = 1; step < n; ++step) {
+        i = back ? (i + n - 1) % n : (i + 1) % n;
+        if (order[i]->is_sensitive() && order[i]->get_visible()) {
+            order[i]->grab_focus();
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 CCaptureEndDlg::CCaptureEndDlg(Gtk::Window* parent, const RProfileStore& profile)
     : m_pParent(parent), m_profile(profile) {}
@@ -34,10 +61,17 @@ int CCaptureEndDlg::DoModal() {
     builder->get_widget("IDC_NOTICE_TEXT", text);
     if (!dialog || !close || !saveAs || !noMorePrompt || !text) return IDCANCEL;
 
+    if (m_beforeShow) m_beforeShow(*this);
     text->get_buffer()->set_text(m_strText);
     noMorePrompt->set_active(m_bNoMorePrompt);
+    saveAs->set_sensitive(m_bCanSaveAs);
     close->signal_clicked().connect([&dialog] { dialog->response(IDOK); });
     saveAs->signal_clicked().connect([this] { OnSaveAs(); });
+    // The template's tab order, which is not the order of the controls on the screen.
+    const std::vector<Gtk::Widget*> order{close, noMorePrompt, text, saveAs};
+    dialog->signal_key_press_event().connect(
+        [&dialog, order](GdkEventKey* event) { return FollowTabOrder(*dialog, order, event); },
+        false);
     if (m_mapped) {
         dialog->signal_map_event().connect([this, &dialog](GdkEventAny*) {
             m_mapped(*dialog);
@@ -52,35 +86,14 @@ int CCaptureEndDlg::DoModal() {
     return result == IDOK ? IDOK : IDCANCEL;
 }
 
-std::string CCaptureEndDlg::AskSavePath() {
-    Glib::RefPtr<Gtk::FileChooserNative> chooser = Gtk::FileChooserNative::create(
-        RStrings::Get(IDS_CAPTURE_SAVE_AS), *m_pDialog, Gtk::FILE_CHOOSER_ACTION_SAVE);
-    Glib::RefPtr<Gtk::FileFilter> filter = Gtk::FileFilter::create();
-    filter->set_name(RStrings::Get(IDS_CAPTURE_SAVE_FILTER));
-    filter->add_pattern(RStrings::Get(IDS_CAPTURE_SAVE_FILTER));
-    chooser->add_filter(filter);
-    chooser->set_do_overwrite_confirmation(true);
-    chooser->set_modal(true);
-    for (;;) {
-        if (chooser->run() != Gtk::RESPONSE_ACCEPT) return "";
-        const std::string chosen = chooser->get_filename();
-        if (chosen.empty()) return "";
-        const std::string path = CCaptureSaveAs::WithDefaultExtension(chosen);
-        // A name completed with the default extension may name an existing file, which the
-        // dialog has not asked about: show the completed name again, so that it asks.
-        if (path == chosen || !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return path;
-        chooser->set_current_folder(Glib::path_get_dirname(path));
-        chooser->set_current_name(Glib::path_get_basename(path));
-    }
-}
-
 void CCaptureEndDlg::OnSaveAs() {
     if (!m_pDialog) return;
-    const std::string target = AskSavePath();
-    if (target.empty()) return;
     const std::string source =
         m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kCaptureFilePath,
                                    RProfileKeys::DefaultCaptureFilePath());
+    const std::string target = CCaptureFileChooser::Ask(
+        *m_pDialog, RStrings::Get(IDS_CAPTURE_SAVE_AS), source, CCaptureFileChooser::Options());
+    if (target.empty()) return;
     ShowMessage(RStrings::Get(CCaptureSaveAs::Copy(source, target) ? IDS_CAPTURE_SAVED
                                                                    : IDS_CAPTURE_SAVE_FAILED));
 }

@@ -1,7 +1,8 @@
 // The capture notice (dialog 11010, "屏幕截图"): where the picture went, "以后不再提示",
 // "将截图另存为..." and "关闭".
 //
-// The caller sets m_strText before DoModal and reads m_bNoMorePrompt after it. The box's state
+// The caller sets m_strText and m_bCanSaveAs before DoModal (or from the before-show callback)
+// and reads m_bNoMorePrompt after it. The box's state
 // reaches m_bNoMorePrompt only when the dialog is closed with "关闭"; closed by Esc or the close
 // box, the member keeps the value it had before DoModal. The text is shown read-only, "\r\n" as
 // a line break.
@@ -30,9 +31,15 @@ public:
 
     // Click handler of "将截图另存为...": asks for a file name with the standard save dialog
     // ("*.jpg" filter, "jpg" added to a name without extension, confirmation before replacing a
-    // file) and copies the capture file there, reporting the outcome in a message box. The
-    // notice stays open.
+    // file, starting in the capture file's folder) and copies the capture file there, reporting
+    // the outcome in a message box. The notice stays open.
     void OnSaveAs();
+
+    // Called once from DoModal after the dialog has been built and before its controls are
+    // filled from the members and it is shown, so that the members can be set late.
+    void SetBeforeShowCallback(std::function<void(CCaptureEndDlg&)> callback) {
+        m_beforeShow = std::move(callback);
+    }
 
     // Called with the dialog's window each time it is mapped, before it handles any input.
     void SetMappedCallback(std::function<void(Gtk::Dialog&)> callback) {
@@ -41,14 +48,15 @@ public:
 
     std::string m_strText;
     bool m_bNoMorePrompt = false;
+    // "将截图另存为..." is available only when true.
+    bool m_bCanSaveAs = true;
 
 private:
-    // The file name chosen in the save dialog, or "" when the user cancelled.
-    std::string AskSavePath();
     void ShowMessage(const std::string& text);
 
     Gtk::Window* m_pParent;
     const RProfileStore& m_profile;
     Gtk::Dialog* m_pDialog = nullptr;
     std::function<void(Gtk::Dialog&)> m_mapped;
+    std::function<void(CCaptureEndDlg&)> m_beforeShow;
 };

@@ -10,14 +10,17 @@ bool CCaptureOutput::PutOnClipboard(cairo_surface_t* picture) {
     return RClipboard::SetImage(picture);
 }
 
-bool CCaptureOutput::ShowNotice(const std::string& text, const std::function<void()>& shown) {
+bool CCaptureOutput::ShowNotice(const std::function<CCaptureNotice()>& compose) {
     CCaptureEndDlg dlg(m_pOwner, m_profile);
-    dlg.m_strText = text;
+    dlg.SetBeforeShowCallback([&compose](CCaptureEndDlg& notice) {
+        const CCaptureNotice what = compose();
+        notice.m_strText = what.strText;
+        notice.m_bCanSaveAs = what.bCanSaveAs;
+    });
     bool first = true;
-    dlg.SetMappedCallback([this, &shown, &first](Gtk::Dialog& notice) {
+    dlg.SetMappedCallback([this, &first](Gtk::Dialog& notice) {
         if (!first) return;
         first = false;
-        if (shown) shown();
         if (m_noticeMapped) m_noticeMapped(notice);
     });
     dlg.DoModal();  // the result does not matter, only the box

@@ -17,11 +17,10 @@ public:
     CCaptureOutput(Gtk::Window* owner, const RProfileStore& profile);
 
     bool PutOnClipboard(cairo_surface_t* picture) override;
-    // Runs CCaptureEndDlg with text as m_strText; shown runs from the dialog's first map.
-    bool ShowNotice(const std::string& text, const std::function<void()>& shown) override;
+    // Runs CCaptureEndDlg with the text and the save-as button that compose gives.
+    bool ShowNotice(const std::function<CCaptureNotice()>& compose) override;
 
-    // Called with the notice's window once it is on the screen, after ShowNotice's shown (for
-    // measurements).
+    // Called with the notice's window once it is on the screen (for measurements).
     void SetNoticeMappedCallback(std::function<void(Gtk::Dialog&)> callback) {
         m_noticeMapped = std::move(callback);
     }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "CCaptureFileChooser.h"
+#include "RStrings.h"
 #include "RUiBuilder.h"
 
 CCaptureSetDlg::CCaptureSetDlg(Gtk::Window* parent) : m_pParent(parent) {}
@@ -15,6 +17,7 @@ int CCaptureSetDlg::DoModal() {
     Gtk::Button* ok = nullptr;
     Gtk::Button* cancel = nullptr;
     Gtk::Entry* path = nullptr;
+    Gtk::Button* browse = nullptr;
     Gtk::CheckButton* toFile = nullptr;
     Gtk::CheckButton* toClipboard = nullptr;
     Gtk::CheckButton* endNotify = nullptr;
@@ -23,10 +26,11 @@ int CCaptureSetDlg::DoModal() {
     builder->get_widget("IDOK", ok);
     builder->get_widget("IDCANCEL", cancel);
     builder->get_widget("IDC_CAPTURE_FILE", path);
+    builder->get_widget("IDC_CAPTURE_BROWSE", browse);
     builder->get_widget("IDC_TO_FILE", toFile);
     builder->get_widget("IDC_TO_CLIPBOARD", toClipboard);
     builder->get_widget("IDC_END_NOTIFY", endNotify);
-    if (!dialog || !ok || !cancel || !path || !toFile || !toClipboard || !endNotify)
+    if (!dialog || !ok || !cancel || !path || !browse || !toFile || !toClipboard || !endNotify)
         return IDCANCEL;
 
     path->set_text(m_strFilePath);
@@ -35,6 +39,7 @@ int CCaptureSetDlg::DoModal() {
     endNotify->set_active(m_bEndNotify);
     ok->signal_clicked().connect([&dialog] { dialog->response(IDOK); });
     cancel->signal_clicked().connect([&dialog] { dialog->response(IDCANCEL); });
+    browse->signal_clicked().connect([&dialog, path] { OnBrowse(*dialog, *path); });
 
     const int result = RUiBuilder::RunModal(*dialog, m_pParent, *ok);
     if (result == IDOK) {
@@ -44,4 +49,14 @@ int CCaptureSetDlg::DoModal() {
         m_bEndNotify = endNotify->get_active();
     }
     return result == IDOK ? IDOK : IDCANCEL;
+}
+
+void CCaptureSetDlg::OnBrowse(Gtk::Dialog& dialog, Gtk::Entry& path) {
+    CCaptureFileChooser::Options options;
+    // The file is only written by the next capture: nothing to confirm yet.
+    options.bConfirmOverwrite = false;
+    options.bSuggestName = true;
+    const std::string chosen = CCaptureFileChooser::Ask(
+        dialog, RStrings::Get(IDS_CAPTURE_BROWSE_TITLE), path.get_text(), options);
+    if (!chosen.empty()) path.set_text(chosen);
 }

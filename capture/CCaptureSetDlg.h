@@ -1,5 +1,7 @@
 // The capture settings dialog (dialog 11009, "屏幕截图设置"): the capture file's path (read
-// only), "生成截图文件" (always ticked, disabled), "复制图片到剪贴板" and "截屏完成后给出提示".
+// only) with "浏览..." beside it, "生成截图文件" (always ticked, disabled), "复制图片到剪贴板" and
+// "截屏完成后给出提示". "浏览..." chooses another path in a save dialog ("*.jpg", starting in
+// the current file's folder), which the box then shows.
 //
 // The members are put into the controls when the dialog opens and read back only when it is
 // closed with OK; closed any other way, they keep the values they had before DoModal.
@@ -31,5 +33,8 @@ public:
     bool m_bEndNotify = false;
 
 private:
+    // Click handler of "浏览...": puts the path chosen over dialog into the path box.
+    static void OnBrowse(Gtk::Dialog& dialog, Gtk::Entry& path);
+
     Gtk::Window* m_pParent;
 };

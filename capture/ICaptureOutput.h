@@ -7,6 +7,13 @@
 #include <functional>
 #include <string>
 
+// What the notice shows: its text, and whether "将截图另存为..." is available (false when there is
+// no file to copy).
+struct CCaptureNotice {
+    std::string strText;
+    bool bCanSaveAs = true;
+};
+
 class ICaptureOutput {
 public:
     virtual ~ICaptureOutput() = default;
@@ -15,9 +22,10 @@ public:
     // its own copy, so picture may go as soon as this returns. False when it could not be set.
     virtual bool PutOnClipboard(cairo_surface_t* picture) = 0;
 
-    // Shows the capture notice with text modally and returns the state of its "do not show
-    // again" box as the dialog leaves it: the box's state when closed with its close button,
-    // false when closed any other way. shown, when set, is called once the notice is on the
-    // screen and before it handles any input; not at all when the notice cannot be shown.
-    virtual bool ShowNotice(const std::string& text, const std::function<void()>& shown) = 0;
+    // Shows the capture notice modally and returns the state of its "do not show again" box as
+    // the dialog leaves it: the box's state when closed with its close button, false when
+    // closed any other way. compose is called once, after the notice has been built and before
+    // it is shown, and gives what it shows; it may take a while (it waits for the file). It is
+    // not called at all when the notice cannot be shown.
+    virtual bool ShowNotice(const std::function<CCaptureNotice()>& compose) = 0;
 };

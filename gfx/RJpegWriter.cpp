@@ -1,9 +1,8 @@
 #include "RJpegWriter.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include <jerror.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 
@@ -20,6 +19,13 @@ constexpr bool kBigEndianHost =
 #else
     false;
 #endif
+
+// Rows handed to the library in one call: one row of 8 x 8 blocks at the default 2x2 chroma
+// subsampling, which is what the library compresses at a time.
+constexpr JDIMENSION kBandRows = 16;
+
+// Bytes the destination collects before each write to the file.
+constexpr std::size_t kOutputBuffer = 64 * 1024;
 
 // The library's standard error manager with the way back out of the library and the place
 // its messages go.
@@ -49,40 +55,47 @@ void OutputMessage(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
-struct CompressJob {
-    const RJpegWriter* writer;
-    const RDib* dib;
-    JDIMENSION width;
-    JDIMENSION height;
-    int quality;
+// The compressed data's way into the file: the library's stdio destination with a larger
+// buffer, which also keeps the errno of a failed write. A failed write is the library's
+// JERR_FILE_WRITE, as with the stdio destination.
+struct FileDestination {
+    jpeg_destination_mgr pub;  // First member: the library sees this part only.
     std::FILE* file;
-    std::string* error;
+    JOCTET* buffer;
+    int writeError;
 };
 
-// One compression from the DIB block into the file; cinfo->err must already point to mgr.
-// False when the library raised an error: it has then been reported and the record released.
-// This function holds only plain data, because the library's error exit jumps back into it.
-bool Compress(jpeg_compress_struct* cinfo, JpegErrorManager* mgr, const CompressJob* job) {
-    if (setjmp(mgr->jump)) {
-        jpeg_destroy_compress(cinfo);
-        return false;
+void InitDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
+    dest->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, kOutputBuffer));
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kOutputBuffer;
+}
+
+void WriteOut(j_compress_ptr cinfo, std::size_t count) {
+    auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
+    if (count && std::fwrite(dest->buffer, 1, count, dest->file) != count) {
+        dest->writeError = errno ? errno : EIO;
+        ERREXIT(cinfo, JERR_FILE_WRITE);
     }
-    jpeg_create_compress(cinfo);
-    jpeg_stdio_dest(cinfo, job->file);
-    cinfo->image_width = job->width;
-    cinfo->image_height = job->height;
-    cinfo->input_components = 3;
-    cinfo->in_color_space = JCS_RGB;
-    jpeg_set_defaults(cinfo);
-    jpeg_set_quality(cinfo, job->quality, TRUE);
-    jpeg_start_compress(cinfo, TRUE);
-    JSAMPARRAY rows = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                  JPOOL_IMAGE, job->width * 3, job->height);
-    if (job->writer->DibToRows(job->dib, int(job->width * 3), rows, job->error))
-        jpeg_write_scanlines(cinfo, rows, job->height);
-    jpeg_finish_compress(cinfo);
-    jpeg_destroy_compress(cinfo);
-    return true;
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
+    WriteOut(cinfo, kOutputBuffer);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kOutputBuffer;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
+    WriteOut(cinfo, kOutputBuffer - dest->pub.free_in_buffer);
+    if (std::fflush(dest->file) != 0 || std::ferror(dest->file)) {
+        dest->writeError = errno ? errno : EIO;
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    }
 }
 
 constexpr std::array<std::uint8_t, 32> kExpand5 = [] {
@@ -109,63 +122,178 @@ void IndexedRow(const std::uint8_t* src, const std::uint8_t* table, unsigned bit
     }
 }
 
-// Blue, green, red, unused bytes to red, green, blue, one pixel at a time.
-void Bgrx32ToRgbScalar(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
-                       std::size_t width) {
-    for (std::size_t x = 0; x < width; ++x) {
-        dst[3 * x] = src[4 * x + 2];
-        dst[3 * x + 1] = src[4 * x + 1];
-        dst[3 * x + 2] = src[4 * x];
+// One stored row of width pixels at bits per pixel (1, 4, 8, 16, 24, or 32 as bytes blue,
+// green, red, unused) as red, green, blue samples.
+void RowToRgb(const std::uint8_t* src, unsigned bits, const std::uint8_t* table, std::size_t width,
+              std::uint8_t* dst) {
+    switch (bits) {
+        case 1:
+        case 4:
+        case 8:
+            IndexedRow(src, table, bits, width, dst);
+            break;
+        case 16:
+            for (std::size_t x = 0; x < width; ++x, dst += 3) {
+                const auto rgb =
+                    RJpegWriter::ExpandRgb555(std::uint16_t(src[2 * x] | src[2 * x + 1] << 8));
+                dst[0] = rgb[0];
+                dst[1] = rgb[1];
+                dst[2] = rgb[2];
+            }
+            break;
+        case 24:
+        case 32: {
+            const std::size_t step = bits / 8;
+            for (std::size_t x = 0; x < width; ++x, src += step, dst += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+            break;
+        }
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// The same, four pixels a step with one byte shuffle; each step stores 16 bytes of which 12
-// are pixels, so the last few pixels of a row go the scalar way to stay inside the row.
-__attribute__((target("ssse3"))) void Bgrx32ToRgbSsse3(const std::uint8_t* __restrict src,
-                                                       std::uint8_t* __restrict dst,
-                                                       std::size_t width) {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-    std::size_t x = 0;
-    for (; x + 6 <= width; x += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(pixels, order));
-    }
-    Bgrx32ToRgbScalar(src + 4 * x, dst + 3 * x, width - x);
-}
-#endif
+// Where the rows of one picture lie and how the library is to read them.
+struct RowSource {
+    const std::uint8_t* top;  // The top row of the picture.
+    std::ptrdiff_t step;      // Bytes from one row to the row below it.
+    JDIMENSION width;
+    JDIMENSION height;
+    unsigned bits;
+    const std::uint8_t* table;  // The colour table of 1, 4 and 8 bits.
+    J_COLOR_SPACE space;        // The space the library reads the rows in as they lie, or
+                                // JCS_UNKNOWN when they are widened to JCS_RGB first.
+    int components;             // Bytes a pixel as the library reads it.
+};
 
-void Bgrx32ToRgb(const std::uint8_t* src, std::uint8_t* dst, std::size_t width) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3) {
-        Bgrx32ToRgbSsse3(src, dst, width);
-        return;
+// How the library reads stored rows of a bit count whose 32-bit pixels are the bytes blue,
+// green, red, unused (bgrx) or host-order words 0xXXRRGGBB (not bgrx).
+void ChooseSpace(RowSource* source, bool bgrx) {
+    source->space = JCS_UNKNOWN;
+    source->components = 3;
+    if (source->bits == 32) {
+        source->space = bgrx || !kBigEndianHost ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        source->components = 4;
+    } else if (source->bits == 24) {
+        source->space = JCS_EXT_BGR;
     }
-#endif
-    Bgrx32ToRgbScalar(src, dst, width);
 }
 
-// Blue, green, red bytes to red, green, blue.
-void Bgr24ToRgb(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst,
-                std::size_t width) {
-    for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
+struct CompressJob {
+    RowSource source;
+    int quality;
+    FileDestination* dest;
+};
+
+// One compression from the rows into the file; cinfo->err must already point to mgr.
+// False when the library raised an error: it has then been reported and the record released.
+// This function holds only plain data, because the library's error exit jumps back into it.
+bool Compress(jpeg_compress_struct* cinfo, JpegErrorManager* mgr, const CompressJob* job) {
+    if (setjmp(mgr->jump)) {
+        jpeg_destroy_compress(cinfo);
+        return false;
     }
+    jpeg_create_compress(cinfo);
+    job->dest->pub.init_destination = InitDestination;
+    job->dest->pub.empty_output_buffer = EmptyOutputBuffer;
+    job->dest->pub.term_destination = TermDestination;
+    cinfo->dest = &job->dest->pub;
+    const RowSource& src = job->source;
+    const bool widen = src.space == JCS_UNKNOWN;
+    cinfo->image_width = src.width;
+    cinfo->image_height = src.height;
+    cinfo->input_components = src.components;
+    cinfo->in_color_space = widen ? JCS_RGB : src.space;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, job->quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    auto band = static_cast<JSAMPARRAY>(
+        (*cinfo->mem->alloc_small)(common, JPOOL_IMAGE, kBandRows * sizeof(JSAMPROW)));
+    JSAMPARRAY widened =
+        widen ? (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, src.width * 3, kBandRows)
+              : nullptr;
+    for (JDIMENSION y = 0; y < src.height;) {
+        const JDIMENSION count = src.height - y < kBandRows ? src.height - y : kBandRows;
+        for (JDIMENSION i = 0; i < count; ++i) {
+            const std::uint8_t* row = src.top + std::ptrdiff_t(y + i) * src.step;
+            if (widen) {
+                RowToRgb(row, src.bits, src.table, src.width, widened[i]);
+                band[i] = widened[i];
+            } else {
+                // The library only reads its input rows.
+                band[i] = const_cast<JSAMPROW>(row);
+            }
+        }
+        y += jpeg_write_scanlines(cinfo, band, count);
+    }
+    jpeg_finish_compress(cinfo);
+    jpeg_destroy_compress(cinfo);
+    return true;
+}
+
+// Compresses source into a new file that replaces path; see RJpegWriter::WriteJpeg for error
+// and RJpegWriter::SaveBitmap for reason.
+bool WriteRows(const RowSource& source, int quality, const std::string& path,
+               IJpegErrorReporter* reporter, std::string* error, int* reason) {
+    RReplacingFile file;
+    if (!file.Open(path)) {
+        *error = RStrings::Get(IDS_JPEG_CANNOT_OPEN) + path;
+        *reason = file.LastError();
+        return false;
+    }
+
+    RJpegMessageBox messageBox;
+    JpegErrorManager mgr;
+    std::memset(&mgr, 0, sizeof mgr);
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&mgr.pub);
+    mgr.pub.error_exit = ErrorExit;
+    mgr.pub.output_message = OutputMessage;
+    mgr.reporter = reporter ? reporter : &messageBox;
+    FileDestination dest;
+    std::memset(&dest, 0, sizeof dest);
+    dest.file = file.Stream();
+
+    const CompressJob job{source, quality, &dest};
+    if (!Compress(&cinfo, &mgr, &job)) {
+        file.Discard();
+        *error = mgr.lastMessage;
+        *reason = dest.writeError ? dest.writeError : EIO;
+        return false;
+    }
+    if (!file.Commit()) {
+        *error = RStrings::Get(IDS_JPEG_CANNOT_OPEN) + path;
+        *reason = file.LastError();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 RJpegWriter::RJpegWriter(IJpegErrorReporter* reporter) : reporter(reporter) {}
 
-bool RJpegWriter::SaveBitmap(const RBitmap* bitmap, const std::string& path) const {
-    std::unique_ptr<RDib> dib = BitmapToDib(bitmap, kBiRgb);
-    if (!dib) return false;
+bool RJpegWriter::SaveBitmap(const RBitmap* bitmap, const std::string& path, int* reason) const {
+    int why = EINVAL;
     std::string error;
-    WriteJpeg(dib.get(), 100, path, &error);
-    return true;
+    bool ok = false;
+    if (bitmap && !bitmap->IsEmpty() && bitmap->Width() <= RDib::kMaxDimension &&
+        bitmap->Height() <= RDib::kMaxDimension && !path.empty()) {
+        RowSource source{};
+        source.top = bitmap->Row(0);
+        source.step = std::ptrdiff_t(bitmap->Stride());
+        source.width = JDIMENSION(bitmap->Width());
+        source.height = JDIMENSION(bitmap->Height());
+        source.bits = unsigned(bitmap->BitsPerPixel());
+        source.table = bitmap->ColourTable().data();
+        ChooseSpace(&source, false);
+        ok = WriteRows(source, 100, path, reporter, &error, &why);
+    }
+    if (reason) *reason = ok ? 0 : why;
+    return ok;
 }
 
 std::unique_ptr<RDib> RJpegWriter::BitmapToDib(const RBitmap* bitmap,
@@ -252,43 +380,18 @@ bool RJpegWriter::WriteJpeg(const RDib* dib, int quality, const std::string& pat
             return false;
     }
 
-    RReplacingFile file;
-    if (!file.Open(path)) {
-        *error = RStrings::Get(IDS_JPEG_CANNOT_OPEN) + path;
-        return false;
-    }
-
-    RJpegMessageBox messageBox;
-    JpegErrorManager mgr;
-    std::memset(&mgr, 0, sizeof mgr);
-    jpeg_compress_struct cinfo;
-    std::memset(&cinfo, 0, sizeof cinfo);
-    cinfo.err = jpeg_std_error(&mgr.pub);
-    mgr.pub.error_exit = ErrorExit;
-    mgr.pub.output_message = OutputMessage;
-    mgr.reporter = reporter ? reporter : &messageBox;
-
-    const CompressJob job{this,
-                          dib,
-                          JDIMENSION(layout.header.biWidth),
-                          JDIMENSION(layout.header.biHeight),
-                          quality,
-                          file.Stream(),
-                          error};
-    if (!Compress(&cinfo, &mgr, &job)) {
-        file.Discard();
-        if (error->empty()) *error = mgr.lastMessage;
-        return false;
-    }
-    if (!error->empty()) {
-        file.Discard();
-        return false;
-    }
-    if (!file.Commit()) {
-        *error = RStrings::Get(IDS_JPEG_CANNOT_OPEN) + path;
-        return false;
-    }
-    return true;
+    RowSource source{};
+    source.width = JDIMENSION(layout.header.biWidth);
+    source.height = JDIMENSION(layout.rows);
+    source.bits = layout.header.biBitCount;
+    source.table = dib->Data() + layout.tableOffset;
+    // Bottom-up rows: the picture's top row is the last one stored.
+    const std::uint8_t* bits = dib->Data() + layout.bitsOffset;
+    source.top = layout.rows ? bits + (layout.rows - 1) * layout.rowBytes : bits;
+    source.step = -std::ptrdiff_t(layout.rowBytes);
+    ChooseSpace(&source, true);
+    int reason = 0;
+    return WriteRows(source, quality, path, reporter, error, &reason);
 }
 
 bool RJpegWriter::DibToRows(const RDib* dib, int samplesPerRow, JSAMPARRAY rows,
@@ -320,31 +423,9 @@ bool RJpegWriter::DibToRows(const RDib* dib, int samplesPerRow, JSAMPARRAY rows,
     const std::uint8_t* bits = block + layout.bitsOffset;
     const std::size_t width = std::size_t(header.biWidth);
     const std::size_t height = layout.rows;
-    for (std::size_t r = 0; r < height; ++r) {
-        const std::uint8_t* src = bits + (height - 1 - r) * layout.rowBytes;
-        std::uint8_t* dst = rows[r];
-        switch (header.biBitCount) {
-            case 1:
-            case 4:
-            case 8:
-                IndexedRow(src, table, header.biBitCount, width, dst);
-                break;
-            case 16:
-                for (std::size_t x = 0; x < width; ++x, dst += 3) {
-                    const auto rgb = ExpandRgb555(std::uint16_t(src[2 * x] | src[2 * x + 1] << 8));
-                    dst[0] = rgb[0];
-                    dst[1] = rgb[1];
-                    dst[2] = rgb[2];
-                }
-                break;
-            case 24:
-                Bgr24ToRgb(src, dst, width);
-                break;
-            case 32:
-                Bgrx32ToRgb(src, dst, width);
-                break;
-        }
-    }
+    for (std::size_t r = 0; r < height; ++r)
+        RowToRgb(bits + (height - 1 - r) * layout.rowBytes, header.biBitCount, table, width,
+                 rows[r]);
     return true;
 }
 

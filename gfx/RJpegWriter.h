@@ -1,6 +1,9 @@
-// Saves pictures as baseline JPEG files: a bitmap becomes a DIB block (RDib), whose pixels
-// become top-down rows of red, green and blue samples for the JPEG library (libjpeg 6b
-// interface). The writer keeps no state between calls; one is made on the stack for each save.
+// Saves pictures as baseline JPEG files through the JPEG library (libjpeg 6b interface, with
+// libjpeg-turbo's extended colour spaces). A bitmap's rows and a DIB block's rows are handed to
+// the library where they lie, a band of rows at a time: 32-bit and 24-bit rows are read by the
+// library as they are, rows of 16 bits or fewer are widened to red, green, blue one band at a
+// time. No copy of the whole picture is made. The writer keeps no state between calls; one is
+// made on the stack for each save.
 #pragma once
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first.
@@ -25,10 +28,14 @@ public:
     RJpegWriter(const RJpegWriter&) = delete;
     RJpegWriter& operator=(const RJpegWriter&) = delete;
 
-    // Writes bitmap as a JPEG file of quality 100 at path. True when the DIB block could be
-    // made, false when not; the result says nothing about the file, whose errors are reported
-    // only through the JPEG library's messages.
-    bool SaveBitmap(const RBitmap* bitmap, const std::string& path) const;
+    // Writes bitmap as a JPEG file of quality 100 at path, byte for byte what WriteJpeg writes
+    // for BitmapToDib(bitmap) but without making that block. True when the whole file is in
+    // place. On failure nothing new is left at path (the earlier file stays whole) and reason,
+    // when given, is set to the errno value that says why: EINVAL for a null, empty or too
+    // large bitmap, else what the file system answered (ENOENT for a missing folder, ENOTDIR,
+    // EACCES, EROFS, EISDIR for a folder in the file's place, ENOSPC for a full disk, ...).
+    // reason is 0 after success. The JPEG library's own messages go to the reporter as well.
+    bool SaveBitmap(const RBitmap* bitmap, const std::string& path, int* reason = nullptr) const;
 
     // Converts bitmap into a new DIB block: the header with biSize 40, the bitmap's width and
     // height, biPlanes 1, its bit count, compression and the image size filled in; the colour

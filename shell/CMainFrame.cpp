@@ -72,6 +72,8 @@ bool CMainFrame::OnCreate() {
     callbacks.command = [this](int command) { OnCommand(command); };
     callbacks.select = [this](RStringId prompt) { ShowPrompt(prompt); };
     callbacks.deselect = [this] { ShowIdle(); };
+    callbacks.accelGroup = Gtk::AccelGroup::create();
+    add_accel_group(callbacks.accelGroup);
     RMenuResource::BuildMenuBar(RMenuResource::IDR_MAINFRAME, m_menuBar, callbacks);
 
     // Status bar: the message pane, then CAP, NUM and SCRL.
@@ -99,7 +101,7 @@ bool CMainFrame::OnCreate() {
     }
     UpdateIndicators();
 
-    auto external = [this]() -> std::unique_ptr<IHtmlExternal> {
+    auto external = [this]() -> std::unique_ptr<CKSExternal> {
         return std::make_unique<CKSExternal>(*this, m_profile);
     };
     m_pView = std::make_unique<CKSView>(*this, m_profile, m_doc);

@@ -15,7 +15,7 @@ const std::vector<Popup> kMainMenu = {
      {{kNone, 0, kNone, false}, {IDS_MENU_APP_QUIT, ID_APP_QUIT, IDS_PROMPT_APP_QUIT, false}}},
     {IDS_MENU_VIEW,
      {{IDS_MENU_STATUS_BAR, ID_VIEW_STATUS_BAR, IDS_PROMPT_VIEW_STATUS_BAR, true},
-      {IDS_MENU_REFRESH, ID_VIEW_REFRESH, IDS_PROMPT_VIEW_REFRESH, false}}},
+      {IDS_MENU_REFRESH, ID_VIEW_REFRESH, IDS_PROMPT_VIEW_REFRESH, false, GDK_KEY_F5}}},
     {IDS_MENU_TOOLS,
      {{IDS_MENU_SCREEN_CAPTURE, ID_SCREEN_CAPTURE, IDS_PROMPT_SCREEN_CAPTURE, false},
       {kNone, 0, kNone, false},
@@ -57,6 +57,9 @@ void Fill(Gtk::Menu& menu, const Popup& popup, const Callbacks& callbacks) {
         widget->signal_deselect().connect([callbacks] {
             if (callbacks.deselect) callbacks.deselect();
         });
+        if (item.accelKey && callbacks.accelGroup)
+            widget->add_accelerator("activate", callbacks.accelGroup, item.accelKey,
+                                    Gdk::ModifierType(0), Gtk::ACCEL_VISIBLE);
         menu.append(*widget);
     }
     menu.show_all();

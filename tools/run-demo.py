@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""'make run': starts the bundled demo front end on a free 127.0.0.1 port and the client
-against it, with a profile of its own under the build folder (the user's real profile is not
-touched). The page server stops when the client ends; the client's exit status is returned."""
+"""'make run': starts the demo messenger (tools/demo/messenger.py) on a free 127.0.0.1 port, with
+its history in the run's folder under the build folder, and the client against it, with a
+profile of its own there too (the user's real profile is not touched). It prints the address at
+which a second participant joins from any browser. The messenger stops when the client ends;
+the client's exit status is returned."""
 import argparse
 import configparser
 import os
@@ -10,7 +12,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "demo"))
-import serve  # noqa: E402
+import messenger  # noqa: E402
 
 PROFILE = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信使", "profile.ini")
 
@@ -31,7 +33,7 @@ def main():
         print("running as root: the web engine's sandbox is off for this run", file=sys.stderr)
         env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
 
-    server = serve.PageServer([("/", os.path.join(HERE, "demo"))]).start()
+    server = messenger.Messenger(os.path.join(run_dir, "demo", "messenger.sqlite3")).start()
     try:
         profile = os.path.join(env["XDG_CONFIG_HOME"], PROFILE)
         os.makedirs(os.path.dirname(profile), exist_ok=True)
@@ -44,7 +46,10 @@ def main():
         with open(profile + ".tmp", "w", encoding="utf-8") as f:
             cp.write(f, space_around_delimiters=False)
         os.replace(profile + ".tmp", profile)
-        print("demo front end at %s, profile %s" % (server.url(), profile), file=sys.stderr)
+        print("demo messenger at %s (history in %s), profile %s" %
+              (server.url(), os.path.join(run_dir, "demo"), profile), file=sys.stderr)
+        print("a second participant joins at %s from any browser on this machine" % server.url(),
+              flush=True)
         return subprocess.call([os.path.join(build, "ksclient")], env=env)
     except KeyboardInterrupt:
         return 130

@@ -10,7 +10,8 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pil python3-pyatspi python3-gi at-spi2-core
 xvfb openbox tint2 dbus-x11 xdotool xclip x11-utils libjpeg-turbo-progs imagemagick
 fonts-wqy-microhei fonts-arphic-uming
-libwebkit2gtk-4.1-0
+libwebkit2gtk-4.1-0 glib-networking ca-certificates
+openssl util-linux
 "
 # clang with its runtime is needed only by 'make fuzz'.
 if [ "${KS_SETUP_FUZZ:-0}" = 1 ]; then

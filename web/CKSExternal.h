@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "IHtmlExternal.h"
 #include "IKSExternalHost.h"
 #include "RBridgeValue.h"
 
 class RProfileStore;
 
-class CKSExternal : public IHtmlExternal {
+class CKSExternal {
 public:
     enum {
         DISPID_PING = 1,

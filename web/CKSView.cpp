@@ -14,7 +14,15 @@ CKSView::CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc)
 
 CKSView::~CKSView() { m_doc.RemoveView(this); }
 
-bool CKSView::Create() { return RHtmlView::Create(nullptr); }
+bool CKSView::Create() {
+    if (!RHtmlView::Create(nullptr)) return false;
+    const int zoom = m_profile.GetProfileInt(RProfileKeys::kSection, RProfileKeys::kZoomPercent,
+                                             RProfileKeys::kDefaultZoomPercent);
+    EnableZoom(zoom, [this](int percent) {
+        m_profile.WriteProfileInt(RProfileKeys::kSection, RProfileKeys::kZoomPercent, percent);
+    });
+    return true;
+}
 
 void CKSView::OnInitialUpdate() {
     OnUpdate(nullptr, HINT_HOME);
@@ -24,9 +32,19 @@ void CKSView::OnInitialUpdate() {
 void CKSView::OnUpdate(CKSView*, long lHint) {
     switch (lHint) {
         case HINT_HOME: {
-            const std::string home = RWebAddress::Home(StoredServerAddr());
+            const std::string server = StoredServerAddr();
+            const std::string home = RWebAddress::Home(server);
             ExpectBridgeOrigin(RBridgeOrigin::Of(home));
-            Navigate2(home);
+            if (!home.empty()) {
+                Navigate2(home);
+                break;
+            }
+            // Nothing but an http or https address is loaded from the profile.
+            RErrorPage::Failure failure;
+            failure.kind = RErrorPage::Kind::Scheme;
+            failure.detail = RWebAddress::RefusedScheme(server);
+            failure.retry = false;
+            ShowErrorPage(server, failure);
             break;
         }
         case HINT_LAYOUT:

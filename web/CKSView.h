@@ -29,7 +29,8 @@ public:
     CKSView(IKSViewHost& host, RProfileStore& profile, CKSDoc& doc);
     ~CKSView() override;
 
-    // Creates the view's widget and its browser control; false when they cannot be made.
+    // Creates the view's widget and its browser control, zoomed as "zoom_percent" says; every
+    // change of the zoom is written back there. False when they cannot be made.
     bool Create();
     // The widget the frame packs into its client area; valid after Create() succeeded.
     using RHtmlView::GetWidget;
@@ -37,7 +38,8 @@ public:
     // Starts loading the home address, then sets the site's host flags to DOCHOSTUIFLAG_THEME,
     // so the home page's document already sees them.
     void OnInitialUpdate();
-    // HINT_HOME: load "http://" + server_addr as stored now (the default host when absent);
+    // HINT_HOME: load the home address for server_addr as stored now (the default host when
+    // absent; see RWebAddress::Home), or show the error page saying why it is not loaded;
     // HINT_LAYOUT: lay the page out again and repaint it; HINT_EXIT: navigate to the exit
     // address; any other value: nothing. pSender is not used.
     void OnUpdate(CKSView* pSender, long lHint);

@@ -16,7 +16,8 @@ namespace RBridgeOrigin {
 // address without a host (about:, data:, unparsable).
 std::string Of(const std::string& url);
 
-// The origin of the home address built from a stored server address.
+// The origin of the home address built from a stored server address (RWebAddress::Home); ""
+// when that address is refused.
 std::string OfHome(const std::string& serverAddr);
 
 // True when origin is https on the host of homeOrigin and homeOrigin is http (any ports): where

@@ -1,11 +1,15 @@
 #include "RHtmlView.h"
 
+#include <glibmm/main.h>
 #include <libsoup/soup.h>
 
+#include "CKSExternal.h"
 #include "RDownloadSaver.h"
+#include "RResources.h"
 #include "RScriptBridge.h"
 #include "RWebAddress.h"
 #include "RWebContext.h"
+#include "RZoomSteps.h"
 
 namespace {
 
@@ -33,6 +37,14 @@ bool IsDownload(WebKitResponsePolicyDecision* decision) {
         attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
     g_free(disposition);
     return attachment;
+}
+
+// The 5xx status of a top-level page's answer; 0 for any other answer.
+unsigned ServerErrorStatus(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return 0;
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    const unsigned status = response ? webkit_uri_response_get_status_code(response) : 0;
+    return status >= 500 && status <= 599 ? status : 0;
 }
 
 }  // namespace
@@ -66,6 +78,9 @@ bool RHtmlView::Create(const char* lpszWindowName, const RHtmlView* related) {
     g_signal_connect(browser, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(browser, "create", G_CALLBACK(OnCreateWebView), this);
     g_signal_connect(browser, "context-menu", G_CALLBACK(OnContextMenu), this);
+    g_signal_connect(browser, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(browser, "load-failed-with-tls-errors", G_CALLBACK(OnLoadFailedWithTlsErrors),
+                     this);
     g_signal_connect(m_pContext, "download-started", G_CALLBACK(OnDownloadStarted), this);
 
     gtk_box_pack_start(GTK_BOX(m_pWindow->gobj()), browser, TRUE, TRUE, 0);
@@ -75,6 +90,7 @@ bool RHtmlView::Create(const char* lpszWindowName, const RHtmlView* related) {
 }
 
 void RHtmlView::DestroyControl() {
+    m_retryTimer.disconnect();
     if (m_pContext) {
         g_signal_handlers_disconnect_by_data(m_pContext, this);
         g_object_unref(m_pContext);
@@ -127,7 +143,94 @@ bool RHtmlView::TakeWrite(const std::string& uri) {
 }
 
 void RHtmlView::Refresh() {
-    if (m_pBrowserApp) webkit_web_view_reload(m_pBrowserApp);
+    if (!m_pBrowserApp) return;
+    if (m_bErrorPage) {
+        if (!m_strFailedUri.empty()) RetryNow();
+        return;
+    }
+    webkit_web_view_reload(m_pBrowserApp);
+}
+
+void RHtmlView::ShowErrorPage(const std::string& address, const RErrorPage::Failure& failure) {
+    if (!m_pBrowserApp) return;
+    m_retryTimer.disconnect();
+    const unsigned pause = failure.retry ? m_retry.Next() : 0;
+    m_strFailedUri = failure.kind == RErrorPage::Kind::Scheme ? std::string() : address;
+    static const std::string templ = RResources::LookupText("html/error-page.html");
+    ++m_nErrorPagesPending;
+    LoadHtml(RErrorPage::Compose(templ, address, failure, pause / 1000), nullptr);
+    if (pause > 0 && !m_strFailedUri.empty())
+        m_retryTimer = Glib::signal_timeout().connect(
+            [this] {
+                if (m_bErrorPage || m_nErrorPagesPending > 0) RetryNow();
+                return false;
+            },
+            pause);
+}
+
+void RHtmlView::RetryNow() {
+    m_retryTimer.disconnect();
+    Navigate2(m_strFailedUri);
+}
+
+void RHtmlView::EnableZoom(int percent, std::function<void(int percent)> changed) {
+    if (!m_pBrowserApp) return;
+    m_zoomChanged = nullptr;
+    SetZoom(RZoomSteps::Clamp(percent));
+    m_zoomChanged = std::move(changed);
+    g_signal_connect(m_pBrowserApp, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(m_pBrowserApp, "scroll-event", G_CALLBACK(OnScroll), this);
+}
+
+void RHtmlView::SetZoom(int percent) {
+    if (!m_pBrowserApp || percent == m_nZoomPercent) return;
+    m_nZoomPercent = percent;
+    webkit_web_view_set_zoom_level(m_pBrowserApp, percent / 100.0);
+    if (m_zoomChanged) m_zoomChanged(percent);
+}
+
+gboolean RHtmlView::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    const GdkModifierType mods = static_cast<GdkModifierType>(
+        event->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK);
+    if (mods != GDK_CONTROL_MASK) return FALSE;
+    auto* view = static_cast<RHtmlView*>(self);
+    switch (event->keyval) {
+        case GDK_KEY_plus:
+        case GDK_KEY_equal:
+        case GDK_KEY_KP_Add:
+            view->SetZoom(RZoomSteps::In(view->m_nZoomPercent));
+            return TRUE;
+        case GDK_KEY_minus:
+        case GDK_KEY_underscore:
+        case GDK_KEY_KP_Subtract:
+            view->SetZoom(RZoomSteps::Out(view->m_nZoomPercent));
+            return TRUE;
+        case GDK_KEY_0:
+        case GDK_KEY_KP_0:
+        case GDK_KEY_KP_Insert:
+            view->SetZoom(RZoomSteps::kNormal);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+gboolean RHtmlView::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+    if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
+    auto* view = static_cast<RHtmlView*>(self);
+    int steps = 0;  // > 0: in
+    if (event->direction == GDK_SCROLL_UP) steps = 1;
+    if (event->direction == GDK_SCROLL_DOWN) steps = -1;
+    if (event->direction == GDK_SCROLL_SMOOTH) {
+        view->m_zoomScroll -= event->delta_y;
+        if (view->m_zoomScroll >= 1 || view->m_zoomScroll <= -1) {
+            steps = view->m_zoomScroll > 0 ? 1 : -1;
+            view->m_zoomScroll = 0;
+        }
+    }
+    if (steps > 0) view->SetZoom(RZoomSteps::In(view->m_nZoomPercent));
+    if (steps < 0) view->SetZoom(RZoomSteps::Out(view->m_nZoomPercent));
+    return TRUE;  // the page never scrolls while Ctrl is held
 }
 
 void RHtmlView::Relayout() {
@@ -159,8 +262,6 @@ Gtk::Window* RHtmlView::GetDialogParent() { return nullptr; }
 
 void RHtmlView::OnNewDocument() {
     if (!m_pSite) return;
-    m_hostInfo = RDocHostUIInfo();
-    m_pSite->GetHostInfo(&m_hostInfo);
     RScriptBridge::NewDocument(m_pBrowserApp);
     m_pExternal.reset();
     m_pSite->GetExternal(&m_pExternal);
@@ -201,6 +302,7 @@ void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
 void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self) {
     auto* view = static_cast<RHtmlView*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
+        view->m_nServerStatus = 0;
         const char* uri = webkit_web_view_get_uri(web);
         view->m_strLoadStart = uri ? uri : "";
         view->m_bRedirected = false;
@@ -214,6 +316,7 @@ void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointe
         view->m_bRedirected = true;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         view->m_bTitled = false;
+        view->OnCommitted();
         view->OnNewDocument();
     } else if (event == WEBKIT_LOAD_FINISHED && !view->m_bTitled) {
         // The engine leaves an untitled document (its own error page among them) without a
@@ -225,6 +328,37 @@ void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointe
             view->OnTitleChange(uri);
         }
     }
+}
+
+void RHtmlView::OnCommitted() {
+    const std::string uri = GetLocationURL();
+    if (m_nErrorPagesPending > 0 && uri == "about:blank") {
+        --m_nErrorPagesPending;
+        m_bErrorPage = true;
+        return;
+    }
+    // Another document: the page loaded, or the user went elsewhere.
+    m_bErrorPage = false;
+    m_nErrorPagesPending = 0;
+    m_retryTimer.disconnect();
+    m_retry.Reset();
+}
+
+gboolean RHtmlView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self) {
+    auto* view = static_cast<RHtmlView*>(self);
+    RErrorPage::Failure failure;
+    if (!RErrorPage::FromLoadError(error, view->m_nServerStatus, &failure)) return TRUE;
+    view->ShowErrorPage(uri ? uri : "", failure);
+    return TRUE;
+}
+
+gboolean RHtmlView::OnLoadFailedWithTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                              GTlsCertificateFlags errors, gpointer self) {
+    // The certificate is never accepted: the page is not shown and the error page names why.
+    static_cast<RHtmlView*>(self)->ShowErrorPage(uri ? uri : "",
+                                                 RErrorPage::FromCertificate(errors));
+    return TRUE;
 }
 
 gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -265,10 +399,19 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
             view->OpenExternally(uri.c_str());
             return TRUE;
         }
-        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-            if (!IsDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+        case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            const unsigned status = ServerErrorStatus(response);
+            if (status != 0) {
+                // The error page takes the place of the server's own error answer.
+                view->m_nServerStatus = status;
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            if (!IsDownload(response)) return FALSE;
             webkit_policy_decision_download(decision);
             return TRUE;
+        }
     }
     return FALSE;
 }

@@ -8,7 +8,6 @@ void ROccManager::SetExternalFactory(ROleControlSite::ExternalFactory factory) {
 
 std::unique_ptr<ROleControlSite> ROccManager::CreateSite() {
     auto site = std::make_unique<ROleControlSite>(m_externalFactory);
-    site->m_dwDoubleClick = 0;
     site->m_dwHostFlags = 0;
     m_pSite = site.get();
     return site;

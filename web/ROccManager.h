@@ -15,7 +15,7 @@ public:
     // The factory every site made from now on uses for window.external objects.
     void SetExternalFactory(ROleControlSite::ExternalFactory factory);
 
-    // Makes a new site with host flags and double-click 0 for a control being created and
+    // Makes a new site with host flags 0 for a control being created and
     // remembers it in m_pSite. The caller (the control's container) owns the site; it must call
     // ReleaseSite before the site dies.
     std::unique_ptr<ROleControlSite> CreateSite();

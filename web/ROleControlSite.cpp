@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "CKSExternal.h"
+
 ROleControlSite::ROleControlSite(ExternalFactory factory) : m_externalFactory(std::move(factory)) {}
 
 long ROleControlSite::ShowContextMenu(uint32_t) const {
@@ -9,15 +11,7 @@ long ROleControlSite::ShowContextMenu(uint32_t) const {
                                                              : RHostResult::kFalse;
 }
 
-long ROleControlSite::GetHostInfo(RDocHostUIInfo* pInfo) const {
-    if (!pInfo) return RHostResult::kFail;
-    pInfo->cbSize = 12;
-    pInfo->dwFlags = m_dwHostFlags;
-    pInfo->dwDoubleClick = m_dwDoubleClick;
-    return RHostResult::kOk;
-}
-
-long ROleControlSite::GetExternal(std::unique_ptr<IHtmlExternal>* ppExternal) const {
+long ROleControlSite::GetExternal(std::unique_ptr<CKSExternal>* ppExternal) const {
     if (!ppExternal) return RHostResult::kFail;
     *ppExternal = m_externalFactory ? m_externalFactory() : nullptr;
     return *ppExternal ? RHostResult::kOk : RHostResult::kFail;

@@ -148,6 +148,8 @@ void RScriptBridge::Install(WebKitWebContext* context) {
                                            nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    // Served by the program itself, so an https home page may call it (no mixed content).
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
 }
 
 void RScriptBridge::Attach(RHtmlView* view, WebKitWebView* browser) {
@@ -217,7 +219,7 @@ void RScriptBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
         case RBridgeRequest::Call:
             break;
     }
-    auto* external = dynamic_cast<CKSExternal*>(attached->view->GetExternalObject());
+    CKSExternal* external = attached->view->GetExternalObject();
     if (!external || !RBridgeOrigin::SecretMatches(parsed.secret, attached->secret)) {
         Finish(request, origin, RBridgeReply::ToCall(RBridgeValue(), RBridgeError::Refused));
         return;

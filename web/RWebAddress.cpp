@@ -2,7 +2,35 @@
 
 namespace RWebAddress {
 
-std::string Home(const std::string& serverAddr) { return "http://" + serverAddr; }
+namespace {
+
+// The scheme serverAddr names, lower-cased; "" when what looks like one is a host followed by a
+// port ("localhost:8080/im") or by user information ("user:secret@host").
+std::string ServerScheme(const std::string& serverAddr) {
+    const std::string scheme = Scheme(serverAddr);
+    if (scheme.empty()) return scheme;
+    const std::string rest = serverAddr.substr(scheme.size() + 1);
+    if (rest.compare(0, 2, "//") == 0) return scheme;
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    bool port = true;
+    for (char c : authority) port = port && c >= '0' && c <= '9';
+    if (port || authority.find('@') != std::string::npos) return "";
+    return scheme;
+}
+
+}  // namespace
+
+std::string Home(const std::string& serverAddr) {
+    const std::string scheme = ServerScheme(serverAddr);
+    if (scheme.empty()) return "http://" + serverAddr;
+    if (scheme == "http" || scheme == "https") return serverAddr;
+    return std::string();
+}
+
+std::string RefusedScheme(const std::string& serverAddr) {
+    return Home(serverAddr).empty() ? serverAddr.substr(0, ServerScheme(serverAddr).size() + 1)
+                                    : std::string();
+}
 
 bool IsExit(const std::string& text) { return text == kExitAddress; }
 

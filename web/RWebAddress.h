@@ -8,8 +8,15 @@ namespace RWebAddress {
 // Navigating here, or a page titled exactly this, ends the program.
 constexpr const char* kExitAddress = "about:____ks_exit";
 
-// "http://" followed by the server address, unchanged and unchecked.
+// The home address for a stored server address: the value as it stands when its scheme is
+// http or https ("https://chat.example.com"); "http://" followed by the value when it names no
+// scheme (a host, optionally with ":port", user information and a path, as "localhost:8080/im");
+// "" when it names any other scheme ("file:", "javascript:", "data:"), which is never loaded.
 std::string Home(const std::string& serverAddr);
+
+// The scheme, with its colon, of a server address that Home refuses ("javascript:"); "" when
+// Home loads the address.
+std::string RefusedScheme(const std::string& serverAddr);
 
 // True when text is exactly the exit address (byte for byte, case-sensitive).
 bool IsExit(const std::string& text);

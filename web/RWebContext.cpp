@@ -39,6 +39,9 @@ bool RWebContext::Create() {
     webkit_cookie_manager_set_persistent_storage(cookies, store.get(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+    // A certificate the system does not trust fails the load (the view then shows its error
+    // page); it is never accepted on the user's behalf.
+    webkit_website_data_manager_set_tls_errors_policy(manager, WEBKIT_TLS_ERRORS_POLICY_FAIL);
     g_object_unref(manager);
     return g_context != nullptr;
 }

@@ -108,6 +108,13 @@ double RunCjpeg(const std::string& cjpeg, const std::string& ppm, const std::str
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : NAN;
 }
 
+// Writes out what is waiting to be written and gives the machine a moment to finish
+// releasing replaced files.
+void Settle() {
+    sync();
+    usleep(20000);
+}
+
 long StatusKb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -145,11 +152,14 @@ bool FirstSave(int width, int height, bool photo, const std::string& path, long*
         RBitmap bitmap = RBitmap::FromSurface(surface);
         cairo_surface_destroy(surface);
         const RJpegWriter writer;
-        // The library's code and tables are loaded before anything is measured.
+        // The library's code and tables are loaded before anything is measured, and the path is
+        // replaced once, as a running program has done its first save and started threads.
         cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
         RBitmap warm = RBitmap::FromSurface(small);
         cairo_surface_destroy(small);
         writer.SaveBitmap(&warm, path);
+        writer.SaveBitmap(&warm, path);
+        usleep(20000);
         const auto start = Clock::now();
         const long peak = ExtraPeak(writer, bitmap, path);
         const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -200,10 +210,11 @@ int main(int argc, char** argv) {
         "cjpeg's time is its whole process: start-up (%.2f ms, measured on a 1x1 picture),\n"
         "reading the PPM and compressing; \"-start\" compares against it without the start-up.\n"
         "\"first\" is a first save in a fresh process; the other saves reuse memory as repeated\n"
-        "captures do. Extra memory is the peak of a first save beyond the picture itself.\n",
+        "captures do. Extra memory is the peak of a first save beyond the picture itself\n"
+        "(goal: at most 1 MiB).\n",
         runs, startup);
     std::printf("%-18s %9s %9s %9s %7s %7s %11s %11s\n", "case", "first ms", "ours ms", "cjpeg ms",
-                "ratio", "-start", "extra KiB", "7 B/px KiB");
+                "ratio", "-start", "extra KiB", "goal KiB");
 
     double worst = 0, worstAdjusted = 0;
     double worstOver = -1e30;
@@ -221,18 +232,22 @@ int main(int argc, char** argv) {
 
         std::vector<double> ourTimes, theirTimes;
         for (int i = 0; i < runs; ++i) {
-            // Interleaved, so that both see the same state of the machine.
+            // Interleaved, so that both see the same state of the machine, and each starting
+            // with the file system idle: the data of the run before is on the disk and the file
+            // it replaced is gone, so that neither waits for the other's writing.
+            Settle();
             const auto start = Clock::now();
             writer.SaveBitmap(&bitmap, ours);
             ourTimes.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            Settle();
             theirTimes.push_back(RunCjpeg(cjpeg, ppm, theirs));
         }
         const double a = Median(ourTimes), b = Median(theirTimes);
         const double ratio = a / b, adjusted = a / (b - startup);
         worst = std::max(worst, ratio);
         worstAdjusted = std::max(worstAdjusted, adjusted);
-        const double budget = 7.0 * c.width * c.height;
+        const double budget = 1024.0 * 1024.0;
         if (c.extra < 0) measured = false;
         worstOver = std::max(worstOver, double(c.extra) - budget);
         char name[64];
@@ -248,13 +263,14 @@ int main(int argc, char** argv) {
     rmdir(dir.c_str());
     if (measured) {
         std::printf(
-            "extra memory beyond the DIB block plus the rows (7 bytes a pixel): at most %.0f KiB,\n"
-            "which is the JPEG library's own working buffers\n",
-            worstOver / 1024);
+            "extra memory beyond the picture: %.0f KiB under the 1 MiB goal at the worst (the "
+            "JPEG\n"
+            "library's own working buffers and the output buffer)\n",
+            -worstOver / 1024);
     } else {
         std::printf("extra memory: not measured (the kernel cannot reset the peak here)\n");
     }
-    std::printf("worst ratio: %.3f (against cjpeg without its start-up: %.3f); goal at most 1.15\n",
+    std::printf("worst ratio: %.3f (against cjpeg without its start-up: %.3f); goal at most 0.9\n",
                 worst, worstAdjusted);
     return 0;
 }

@@ -30,8 +30,8 @@ PROFILE = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信�
 class BeaconServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
+    def __init__(self, port=0):
+        super().__init__(("127.0.0.1", port), Handler)
         self.page = open(os.path.join(HERE, "bench.html"), "rb").read()
         self.loaded = threading.Event()
         self.loaded_at = None
@@ -109,6 +109,16 @@ def pss_kib(pid):
     return total
 
 
+def stop(proc):
+    """Ends proc's process group: SIGTERM, then SIGKILL after 5 s."""
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(5)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+
+
 def run_once(argv, env, server, idle):
     server.arm()
     start = time.monotonic()
@@ -121,13 +131,17 @@ def run_once(argv, env, server, idle):
         time.sleep(idle)
         memory = pss_kib(proc.pid)
     finally:
-        try:
-            os.killpg(proc.pid, signal.SIGTERM)
-            proc.wait(5)
-        except (ProcessLookupError, subprocess.TimeoutExpired):
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.wait()
+        stop(proc)
     return elapsed_ms, memory
+
+
+def base_env():
+    """This process's environment without the session's, for X11 and without accessibility."""
+    base = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "WAYLAND"))}
+    base.update(GDK_BACKEND="x11", NO_AT_BRIDGE="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    if os.geteuid() == 0:
+        base["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"  # the engine refuses its sandbox as root
+    return base
 
 
 def fresh_env(base, root):
@@ -147,10 +161,7 @@ def main():
     ap.add_argument("--idle", type=float, default=10.0)
     args = ap.parse_args()
 
-    base = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "WAYLAND"))}
-    base.update(GDK_BACKEND="x11", NO_AT_BRIDGE="1", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-    if os.geteuid() == 0:
-        base["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"  # the engine refuses its sandbox as root
+    base = base_env()
     root = tempfile.mkdtemp(prefix="ksbench-")
     xvfb = start_xvfb(base)
     server = BeaconServer()

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints, as JSON, the accessibility tree of the program with the given process id, as a
-screen reader sees it: role, name, key binding, states and children of every object.
+screen reader sees it: role, name, key binding, states, place on the screen (extents: x, y,
+width, height) and children of every object.
 
   a11y_dump.py PID
 """
@@ -36,10 +37,18 @@ def node(acc, depth=0):
         text = t.getText(0, t.characterCount)
     except Exception:
         pass
+    extents = None
+    try:
+        e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        extents = [e.x, e.y, e.width, e.height]
+    except Exception:
+        pass
     children = [c for c in (node(child, depth + 1) for child in acc) if c]
     out = {"role": role, "name": name, "binding": binding, "states": states, "children": children}
     if text is not None:
         out["text"] = text
+    if extents is not None:
+        out["extents"] = extents
     return out
 
 

@@ -239,6 +239,21 @@ def a11y_find(tree, role=None, name=None, found=None):
     return found
 
 
+def page_texts(tree):
+    """The texts and names of everything inside the web documents of an accessibility tree."""
+    texts = []
+
+    def walk(node):
+        for value in (node.get("name"), node.get("text")):
+            if value:
+                texts.append(value.replace("\ufffc", ""))
+        for child in node["children"]:
+            walk(child)
+    for doc in a11y_find(tree, role="document web"):
+        walk(doc)
+    return texts
+
+
 class Program:
     """A program of ours started for a test, with its output in the test's folder."""
 
@@ -262,6 +277,16 @@ class Program:
         for w in self.windows():
             if '= "%s"' % name in self.desk.xprop("-id", w, "_NET_WM_NAME"):
                 return w
+        return None
+
+    def tip_window(self, main_wid):
+        """(window, x, y, width, height) of this program's mapped tip, or None."""
+        for w in self.windows():
+            if w == main_wid or TRAY_TIP in self.desk.xprop("-id", w, "_NET_WM_NAME"):
+                continue
+            info = self.desk.run(["xwininfo", "-id", str(w)], check=False).stdout
+            if "Override Redirect State: yes" in info and "IsViewable" in info:
+                return (w,) + self.desk.client_rect(w)
         return None
 
     def tray_icon(self):

@@ -21,25 +21,26 @@ NOTICE = "屏幕截图"
 SETTINGS = "屏幕截图设置"
 SAVED = "截图已成功保存！"
 SAVE_FAILED = "截图保存时发生错误。"
-# Template places of the notice's controls, in pixels (1.5 px a dialog unit).
-NOTICE_CHECK = (10 + 20, 147 + 7)
-NOTICE_SAVE_AS = (150 + 51, 142 + 10)
-# Template places of the settings dialog's controls.
-SETTINGS_OK = (166 + 37, 112 + 10)
-SETTINGS_CANCEL = (244 + 37, 112 + 10)
-SETTINGS_CLIPBOARD = (10 + 8, 69 + 7)
-SETTINGS_NOTIFY = (10 + 8, 91 + 7)
+FAILED_PIECE = "未能保存文件[ %s ]：%s。\r\n\r\n"
+# The dialogs' controls, found by role and name.
+NOTICE_CHECK = ("check box", "以后不再提示")
+NOTICE_SAVE_AS = ("push button", "将截图另存为...")
+SETTINGS_OK = ("push button", "确定")
+SETTINGS_CANCEL = ("push button", "取消")
+SETTINGS_BROWSE = ("push button", "浏览...")
+SETTINGS_CLIPBOARD = ("check box", "复制图片到剪贴板")
+SETTINGS_NOTIFY = ("check box", "截屏完成后给出提示")
 
 
 class CaptureSteps(ksdesktop.DesktopTestCase):
     """What a user does with the client, the overlay and the capture dialogs, and the checks."""
     # --- the client -------------------------------------------------------------------------
-    def start(self, **settings):
-        self.shot = os.path.join(self.tmp, "shot.jpg")
+    def start(self, env=None, **settings):
+        self.shot = settings.pop("capture_filepath", os.path.join(self.tmp, "shot.jpg"))
         values = {"server_addr": self.server.hostport + "/" + PAGE, "capture_filepath": self.shot}
         values.update(settings)
         self.write_profile(values)
-        client = self.start_client()
+        client = self.start_client(env=dict(self.env, **env) if env else None)
         wid = client.wait_window()
         wait_until(lambda: "MAXIMIZED_VERT" in self.desk.xprop("-id", wid, "_NET_WM_STATE"), 10,
                    what="maximised")
@@ -57,9 +58,16 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         found = [d for d in a11y_find(tree, role="dialog", name=name) if "showing" in d["states"]]
         return found[0] if found else None
 
-    def click_in(self, name, at):
-        x, y, _, _ = self.desk.client_rect(self.client.window_named(name))
-        self.desk.xdotool("mousemove", x + at[0], y + at[1], "click", 1)
+    def control(self, name, which):
+        """The control which (role, name) of the showing dialog called name."""
+        dialog = wait_until(lambda: self.dialog(name), 10, what=name)
+        found = a11y_find(dialog, role=which[0], name=which[1])
+        self.assertTrue(found, "%s has no %s %s" % (name, which[0], which[1]))
+        return found[0]
+
+    def click_in(self, name, which):
+        x, y, w, h = self.control(name, which)["extents"]
+        self.desk.xdotool("mousemove", x + w // 2, y + h // 2, "click", 1)
         time.sleep(0.2)
 
     def capture_from_tools_menu(self, wid):
@@ -183,6 +191,33 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         return wait_until(lambda: a11y_find(self.desk.a11y(self.client.proc.pid), name=text), 10,
                           what="message " + text)
 
+    def save_as(self, path):
+        self.click_in(NOTICE, NOTICE_SAVE_AS)
+        self.type_in_save_dialog(path)
+
+    def type_in_save_dialog(self, path):
+        wait_until(lambda: self.save_dialog_ready(), 10, what="save dialog")
+        time.sleep(0.3)
+        self.desk.xdotool("key", "ctrl+a")
+        self.desk.xdotool("type", "--delay", 5, path)
+        time.sleep(0.2)
+        self.desk.xdotool("key", "Return")
+
+    def confirm_replace(self):
+        wait_until(lambda: a11y_find(self.desk.a11y(self.client.proc.pid), role="push button", name="Replace"), 10,
+                   what="replace question")
+        self.desk.xdotool("key", "alt+r")
+
+    def open_settings(self, wid):
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        self.desk.xdotool("key", "alt+t")
+        time.sleep(0.2)
+        self.desk.xdotool("key", "End", "Return")  # 屏幕截图设置(C), the last item
+        return wait_until(lambda: self.dialog(SETTINGS), 10, what="settings dialog")
+
+    def save_dialog_ready(self):
+        tree = self.desk.a11y(self.client.proc.pid)
+        return any("showing" in d["states"] for d in a11y_find(tree, role="file chooser"))
 
 
 class CaptureCommandTest(CaptureSteps):
@@ -283,24 +318,6 @@ class CaptureCommandTest(CaptureSteps):
         self.assertFalse(os.path.exists(os.path.join(self.tmp, "third.jpg")))
         self.assertIsNotNone(self.dialog(NOTICE))
 
-    def save_as(self, path):
-        self.click_in(NOTICE, NOTICE_SAVE_AS)
-        wait_until(lambda: self.save_dialog_ready(), 10, what="save dialog")
-        time.sleep(0.3)
-        self.desk.xdotool("key", "ctrl+a")
-        self.desk.xdotool("type", "--delay", 5, path)
-        time.sleep(0.2)
-        self.desk.xdotool("key", "Return")
-
-    def confirm_replace(self):
-        wait_until(lambda: a11y_find(self.desk.a11y(self.client.proc.pid), role="push button", name="Replace"), 10,
-                   what="replace question")
-        self.desk.xdotool("key", "alt+r")
-
-    def save_dialog_ready(self):
-        tree = self.desk.a11y(self.client.proc.pid)
-        return any("showing" in d["states"] for d in a11y_find(tree, role="file chooser"))
-
     @ksdesktop.timeout(120)
     def test_cancel_or_both_off_does_nothing_at_all(self):
         client, wid = self.start()
@@ -343,11 +360,7 @@ class CaptureCommandTest(CaptureSteps):
             with self.subTest(how=how):
                 with open(self.profile_path, "rb") as f:
                     before = f.read()
-                self.desk.xdotool("windowactivate", "--sync", wid)
-                self.desk.xdotool("key", "alt+t")
-                time.sleep(0.2)
-                self.desk.xdotool("key", "End", "Return")  # 屏幕截图设置(C), the last item
-                dialog = wait_until(lambda: self.dialog(SETTINGS), 10, what="settings dialog")
+                dialog = self.open_settings(wid)
                 entry = a11y_find(dialog, role="text")[0]
                 self.assertEqual(self.shot, entry.get("text"))
                 self.assertNotIn("editable", entry["states"])
@@ -372,6 +385,121 @@ class CaptureCommandTest(CaptureSteps):
         profile = self.read_profile()
         self.assertEqual((self.shot, "1", "0", "0"), (profile["capture_filepath"], profile["capture_to_clipboard"],
                                                       profile["capture_end_notify"], profile["capture_to_file"]))
+
+
+class CaptureFileTest(CaptureSteps):
+    """A capture file that cannot be written, and choosing where it goes."""
+
+    @ksdesktop.timeout(150)
+    def test_a_failed_save_names_the_reason_and_keeps_the_clipboard(self):
+        missing = os.path.join(self.tmp, "no such folder", "shot.jpg")
+        client, wid = self.start(capture_filepath=missing)
+        for path, reason in ((missing, "文件所在的文件夹不存在"), (self.tmp, "该路径是一个文件夹")):
+            with self.subTest(path=path):
+                self.write_profile({"capture_filepath": path})
+                expected = self.capture(wid)
+                self.assertEqual(HEAD + FAILED_PIECE % (path, reason) + CLIP_PIECE, self.notice_text())
+                self.assertNotIn("sensitive", self.control(NOTICE, NOTICE_SAVE_AS)["states"])
+                self.assertIsNone(ImageChops.difference(expected, self.clipboard_image()).getbbox())
+                self.desk.screenshot(os.path.join(self.artifacts, "capture-failed-notice.png"))
+                self.desk.xdotool("key", "Return")
+                self.wait_closed(NOTICE)
+        self.assertFalse(os.path.exists(os.path.dirname(missing)))
+        self.assertEqual([], [n for _, _, names in os.walk(self.tmp) for n in names if ".jpg" in n])
+
+    @ksdesktop.timeout(150)
+    def test_browse_chooses_the_file_and_save_as_starts_in_its_folder(self):
+        folder = os.path.join(self.tmp, "captures")
+        os.makedirs(folder)
+        client, wid = self.start(capture_filepath=os.path.join(folder, "shot.jpg"), capture_to_clipboard=0)
+        dialog = self.open_settings(wid)
+        self.click_in(SETTINGS, SETTINGS_BROWSE)
+        # The dialog starts in the file's folder (not the program's working folder, self.tmp):
+        # a bare name lands there, with the default extension.
+        self.type_in_save_dialog("picked")
+        chosen = os.path.join(folder, "picked.jpg")
+        wait_until(lambda: [t for t in a11y_find(self.dialog(SETTINGS), role="text") if t.get("text") == chosen],
+                   10, what="chosen path in the box")
+        self.assertNotEqual(chosen, self.read_profile()["capture_filepath"])  # not before OK
+        self.click_in(SETTINGS, SETTINGS_OK)
+        self.wait_closed(SETTINGS)
+        self.assertEqual(chosen, self.read_profile()["capture_filepath"])
+        expected = self.capture(wid)
+        self.assertEqual(HEAD + FILE_PIECE % chosen, self.notice_text())
+        self.assert_jpeg_matches(expected, chosen)
+        self.save_as("copy")
+        self.message(SAVED)
+        self.desk.xdotool("key", "Return")
+        with open(chosen, "rb") as a, open(os.path.join(folder, "copy.jpg"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "copy.jpg")))
+
+
+class CaptureDialogLayoutTest(CaptureSteps):
+    """The capture dialogs in the desktop's font grow with it: at 1.5 times the font size and at
+    twice the pixels, every control lies inside its dialog and none overlaps another."""
+
+    def assert_laid_out(self, name, texts):
+        dialog = wait_until(lambda: self.dialog(name), 10, what=name)
+        dx, dy, dw, dh = dialog["extents"]
+        controls = [n for n in a11y_find(dialog) if n["role"] in ("push button", "check box", "text", "label")
+                    and "showing" in n["states"]]
+        self.assertEqual(sorted(texts), sorted(n["name"] for n in controls if n["name"]))
+        boxes = []
+        for c in controls:
+            x, y, w, h = c["extents"]
+            self.assertTrue(w > 0 and h > 0, c["name"])
+            self.assertTrue(dx <= x and dy <= y and x + w <= dx + dw and y + h <= dy + dh,
+                            "%s %s outside %s" % (c["name"], c["extents"], dialog["extents"]))
+            for other, (ox, oy, ow, oh) in boxes:
+                self.assertFalse(x < ox + ow and ox < x + w and y < oy + oh and oy < y + h,
+                                 "%s overlaps %s" % (c["name"], other))
+            boxes.append((c["name"], (x, y, w, h)))
+
+    @ksdesktop.timeout(200)
+    def test_nothing_clipped_or_overlapping_when_scaled(self):
+        for scale in ({"GDK_DPI_SCALE": "1.5"}, {"GDK_SCALE": "2"}):
+            with self.subTest(scale=scale):
+                client, wid = self.start(env=scale, capture_to_clipboard=1)
+                self.open_settings(wid)
+                self.assert_laid_out(SETTINGS, ["文件名:", "浏览...", "生成截图文件", "复制图片到剪贴板",
+                                                "截屏完成后给出提示", "确定", "取消"])
+                tag = "-".join("%s=%s" % kv for kv in scale.items())
+                self.desk.screenshot(os.path.join(self.artifacts, "capture-settings-%s.png" % tag))
+                self.desk.xdotool("key", "Escape")
+                self.wait_closed(SETTINGS)
+                self.capture(wid)
+                self.notice_text()
+                self.assert_laid_out(NOTICE, ["以后不再提示", "将截图另存为...", "关闭"])
+                self.desk.screenshot(os.path.join(self.artifacts, "capture-notice-%s.png" % tag))
+                self.desk.xdotool("key", "Return")
+                self.wait_closed(NOTICE)
+                client.stop()
+
+
+    def focused(self, name):
+        dialog = wait_until(lambda: self.dialog(name), 10, what=name)
+        found = [n for n in a11y_find(dialog) if "focused" in n["states"]]
+        return (found[0]["role"], found[0]["name"]) if found else None
+
+    def assert_tab_order(self, name, order):
+        wait_until(lambda: self.focused(name) == order[0], 5, what="first focus in " + name)
+        for want in order[1:] + order[:1]:
+            self.desk.xdotool("key", "Tab")
+            wait_until(lambda: self.focused(name) == want, 5, what="%s focused in %s" % (want, name))
+
+    @ksdesktop.timeout(120)
+    def test_tab_follows_the_template_order(self):
+        client, wid = self.start(capture_to_clipboard=0)
+        self.open_settings(wid)
+        # "生成截图文件" is disabled, so Tab passes it by.
+        self.assert_tab_order(SETTINGS, [SETTINGS_OK, SETTINGS_CANCEL, ("text", ""), SETTINGS_BROWSE,
+                                         SETTINGS_CLIPBOARD, SETTINGS_NOTIFY])
+        self.desk.xdotool("key", "Escape")
+        self.wait_closed(SETTINGS)
+        self.capture(wid)
+        self.notice_text()
+        self.assert_tab_order(NOTICE, [("push button", "关闭"), NOTICE_CHECK, ("text", ""), NOTICE_SAVE_AS])
 
 
 class ClipboardAfterExitTest(CaptureSteps):

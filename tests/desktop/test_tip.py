@@ -10,16 +10,7 @@ from ksdesktop import wait_until
 
 class TipTest(ksdesktop.DesktopTestCase):
     def tip_window(self, client, wid):
-        """(window, x, y, width, height) of the mapped tip, or None."""
-        out = self.desk.run(["xdotool", "search", "--all", "--pid", str(client.proc.pid), "--onlyvisible",
-                             "--name", ""], check=False).stdout
-        for w in (int(v) for v in out.split()):
-            if w == wid or "Kesa Messenger" in self.desk.xprop("-id", w, "_NET_WM_NAME"):
-                continue
-            info = self.desk.run(["xwininfo", "-id", str(w)], check=False).stdout
-            if "Override Redirect State: yes" in info and "IsViewable" in info:
-                return (w,) + self.desk.client_rect(w)
-        return None
+        return client.tip_window(wid)
 
     def show(self, call, html, w, h):
         return call("external.ShowTip(%s, %d, %d)" % (json.dumps(html), w, h))

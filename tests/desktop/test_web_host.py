@@ -1,12 +1,12 @@
-"""The browser host's site answers, asked by the real engine: host information at every new
-document, a new window.external object per document, each view with its own site, and the
-exit address kept from the engine."""
+"""The browser host's site answers, asked by the real engine: a new window.external object per
+document, each view with its own site and host flags, and the exit address kept from the
+engine."""
 import os
 import re
 
 import ksdesktop
 
-LINE = re.compile(r"^(\w+) title=(.*) size=(\d+) flags=0x([0-9a-f]+) dblclick=(\d+) made=(\d+) live=(\d+) uri=(.*)$")
+LINE = re.compile(r"^(\w+) title=(.*) flags=0x([0-9a-f]+) made=(\d+) held=(\d) uri=(.*)$")
 
 
 class HtmlHostTest(ksdesktop.DesktopTestCase):
@@ -24,16 +24,14 @@ class HtmlHostTest(ksdesktop.DesktopTestCase):
             return rows if wanted <= titles else None
         rows = ksdesktop.wait_until(documents, 20, what="three documents")
         self.assertEqual(probe.stdout().splitlines()[0], "names RHtmlView RHtmlView")
-        for view, title, size, flags, dblclick, made, live, uri in rows:
+        for view, title, flags, made, held, uri in rows:
             if not title:
                 continue
-            self.assertEqual((size, dblclick), ("12", "0"), title)
             self.assertEqual(flags, "40000" if view == "main" else "0", (view, title))
+            self.assertEqual(held, "1", (view, title))  # every document has its object
         last = {r[0] + "/" + r[1]: r for r in rows}
-        made_home, made_other = int(last["main/Home"][5]), int(last["main/Other"][5])
+        made_home, made_other = int(last["main/Home"][3]), int(last["main/Other"][3])
         self.assertGreater(made_other, made_home, "a new object for the new document")
-        # Both views hold their current document's object; earlier ones are gone.
-        self.assertEqual(last["main/about:____ks_exit"][6], "2")
         # The exit address never reaches the engine: it comes as a title while the page stays.
-        self.assertEqual(last["main/about:____ks_exit"][7], self.server.url("pages/web/other.html"))
-        self.assertFalse([r for r in rows if r[7].startswith("about:____")])
+        self.assertEqual(last["main/about:____ks_exit"][5], self.server.url("pages/web/other.html"))
+        self.assertFalse([r for r in rows if r[5].startswith("about:____")])

@@ -93,11 +93,13 @@ class WebViewTest(ksdesktop.DesktopTestCase):
         self.assertEqual(self.count("title.html"), before + 1)
 
     def test_home_address_defaults_to_localhost(self):
-        # No server listens on localhost:80 here: the engine's error page for that address shows,
-        # and its title becomes the caption.
+        # No server listens on localhost:80 here: the program's error page names that address,
+        # and the caption stays the application title.
         client = self.start_client()
         wid = client.wait_window()
-        self.wait_caption(wid, "http://localhost/")  # the untitled error page carries its address
+        ksdesktop.wait_until(lambda: any("http://localhost" in t for t in ksdesktop.page_texts(self.desk.a11y(client.proc.pid))),
+                             15, interval=0.3, what="error page for http://localhost")
+        self.assertEqual(self.caption(wid), APP_TITLE)
         self.assertIsNone(client.proc.poll())
 
     def window_size(self, wid):

@@ -1,8 +1,7 @@
 // Two browser views in one window, as the program has them: "main" gets DOCHOSTUIFLAG_THEME
 // right after its first navigation starts, "tip" keeps the site's flags at 0. Whenever a view's
 // title changes it prints one line about its current document:
-//   <view> title=<text> size=<n> flags=0x<hex> dblclick=<n> made=<externals made> live=<alive>
-//          uri=<address>
+//   <view> title=<text> flags=0x<hex> made=<externals made> held=<0|1> uri=<address>
 // Once the main view shows its page titled "Other", it navigates to the exit address.
 // Usage: htmlview_probe MAIN_URL TIP_HTML (the tip's document is written, as the tip does)
 #include <gtkmm/application.h>
@@ -13,35 +12,39 @@
 #include <memory>
 #include <string>
 
+#include "CKSExternal.h"
 #include "RHtmlView.h"
+#include "RProfileStore.h"
 #include "RWebAddress.h"
 #include "RWebContext.h"
 
 namespace {
 
 int g_made = 0;
-int g_live = 0;
 
-struct ProbeExternal : IHtmlExternal {
-    ProbeExternal() {
-        ++g_made;
-        ++g_live;
-    }
-    ~ProbeExternal() override { --g_live; }
+// The bridge's host for objects that are never called.
+struct IdleHost : IKSExternalHost {
+    void FlashNotify(bool) override {}
+    bool IsMainWindowActive() override { return false; }
+    void ShowTip(const std::string&, long, long) override {}
 };
+IdleHost g_host;
+RProfileStore g_profile("/nonexistent/profile.ini");
 
 class ProbeView : public RHtmlView {
 public:
     explicit ProbeView(const char* name) : m_name(name) {
-        SetExternalFactory([] { return std::make_unique<ProbeExternal>(); });
+        SetExternalFactory([] {
+            ++g_made;
+            return std::make_unique<CKSExternal>(g_host, g_profile);
+        });
     }
 
 protected:
     void OnTitleChange(const std::string& text) override {
-        const RDocHostUIInfo& info = GetDocumentHostInfo();
-        std::printf("%s title=%s size=%u flags=0x%x dblclick=%u made=%d live=%d uri=%s\n", m_name,
-                    text.c_str(), info.cbSize, info.dwFlags, info.dwDoubleClick, g_made, g_live,
-                    GetLocationURL().c_str());
+        const unsigned flags = m_occManager.m_pSite ? m_occManager.m_pSite->m_dwHostFlags : 0;
+        std::printf("%s title=%s flags=0x%x made=%d held=%d uri=%s\n", m_name, text.c_str(), flags,
+                    g_made, GetExternalObject() ? 1 : 0, GetLocationURL().c_str());
         std::fflush(stdout);
         // The main view leaves its second page for the exit address, once.
         if (std::string(m_name) == "main" && text == "Other" && !m_bLeft) {

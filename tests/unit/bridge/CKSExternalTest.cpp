@@ -7,6 +7,7 @@
 #include "CKSExternal.h"
 #include "RBridgeOrigin.h"
 #include "RProfileStore.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -26,12 +27,8 @@ struct Host : IKSExternalHost {
 
 class ExternalTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/ksext-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-    std::string dir;
+    TempDir temp;
+    const std::string dir = temp.Path();
 };
 
 using V = RBridgeValue;

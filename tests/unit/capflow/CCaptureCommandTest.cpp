@@ -3,97 +3,47 @@
 // and the notice window are stood in for.
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CCaptureCommand.h"
 #include "ICaptureOutput.h"
 #include "IJpegErrorReporter.h"
+#include "JpegDecode.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
+#include "TempDir.h"
+#include "TestFiles.h"
+#include "TestPicture.h"
 
 namespace {
 
 using RProfileKeys::kSection;
 
-// The colour of pixel (x, y) of the test picture: sharp blocks, so a shifted crop shows.
-uint32_t Pattern(int x, int y) {
-    const uint32_t r = (x / 16) % 2 ? 230 : 20, g = (y / 16) % 2 ? 200 : 40,
-                   b = ((x + y) / 32) % 2 ? 250 : 10;
-    return (r << 16) | (g << 8) | b;
-}
+using TestPicture::PixelOf;
+uint32_t Pattern(int x, int y) { return TestPicture::Blocks(x, y); }
 
 struct Surface {
-    explicit Surface(int w, int h) : s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)) {
-        unsigned char* data = cairo_image_surface_get_data(s);
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(s));
-            for (int x = 0; x < w; ++x) row[x] = Pattern(x, y);
-        }
-        cairo_surface_mark_dirty(s);
-    }
+    explicit Surface(int w, int h) : s(TestPicture::MakeBlocks(w, h)) {}
     ~Surface() { cairo_surface_destroy(s); }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
     cairo_surface_t* s;
 };
 
-uint32_t PixelOf(cairo_surface_t* s, int x, int y) {
-    const unsigned char* row =
-        cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-}
-
-struct Decoded {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-// Decodes a JPEG file with libjpeg; width 0 when it is not one.
-Decoded DecodeJpeg(const std::string& path) {
-    Decoded out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    unsigned char magic[2] = {0, 0};
-    if (std::fread(magic, 1, 2, f) != 2 || magic[0] != 0xFF || magic[1] != 0xD8) {
-        std::fclose(f);
-        return out;
-    }
-    std::rewind(f);
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    out.width = static_cast<int>(cinfo.output_width);
-    out.height = static_cast<int>(cinfo.output_height);
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = &out.rgb[static_cast<size_t>(cinfo.output_scanline) * out.width * 3];
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return out;
-}
-
 // What reached the stand-in clipboard and notice, in order.
 class RecordingOutput : public ICaptureOutput {
 public:
     bool PutOnClipboard(cairo_surface_t* picture) override {
         events.push_back("clipboard");
+        if (!clipboardWorks) return false;
         clipW = cairo_image_surface_get_width(picture);
         clipH = cairo_image_surface_get_height(picture);
         clip.clear();
@@ -101,11 +51,12 @@ public:
             for (int x = 0; x < clipW; ++x) clip.push_back(PixelOf(picture, x, y));
         return true;
     }
-    bool ShowNotice(const std::string& text, const std::function<void()>& shown) override {
+    bool ShowNotice(const std::function<CCaptureNotice()>& compose) override {
         events.push_back("notice");
-        notices.push_back(text);
-        if (shown) shown();
-        // Once the notice is on the screen the file is complete.
+        const CCaptureNotice notice = compose();
+        notices.push_back(notice.strText);
+        canSaveAs.push_back(notice.bCanSaveAs);
+        // Once the notice is composed the file is complete.
         if (!watchedFile.empty()) fileWhenShown = DecodeJpeg(watchedFile).width;
         return answer;
     }
@@ -113,6 +64,8 @@ public:
     int fileWhenShown = -1;
     std::vector<std::string> events;
     std::vector<std::string> notices;
+    std::vector<bool> canSaveAs;
+    bool clipboardWorks = true;
     std::vector<uint32_t> clip;
     int clipW = 0, clipH = 0;
     bool answer = false;
@@ -124,20 +77,13 @@ public:
     std::vector<std::string> messages;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class CaptureCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/capflow-XXXXXX";
-        dir = mkdtemp(tmpl);
-        profilePath = dir + "/profile.ini";
-        capturePath = dir + "/shot.jpg";
+        dir = temp.Path();
+        profilePath = temp / "profile.ini";
+        capturePath = temp / "shot.jpg";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     void Settings(int toFile, int toClipboard, int endNotify, const std::string& path = "") {
         RProfileStore p(profilePath);
@@ -159,6 +105,7 @@ protected:
             .GetProfileInt(kSection, RProfileKeys::kCaptureEndNotify, -1);
     }
 
+    TempDir temp;
     std::string dir, profilePath, capturePath;
     Surface screen{200, 120};
     RecordingOutput output;
@@ -209,7 +156,7 @@ TEST_F(CaptureCommandTest, BothDeliveriesGiveTheExactCropTheJpegAndTheNotice) {
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(Pattern(13 + x, 21 + y), output.clip[y * 64 + x]) << x << "," << y;
 
-    const Decoded jpeg = DecodeJpeg(capturePath);
+    const DecodedJpeg jpeg = DecodeJpeg(capturePath);
     ASSERT_EQ(64, jpeg.width);
     ASSERT_EQ(45, jpeg.height);
     // Quality 100 still subsamples colour, so edges between blocks blur; inside a block (no
@@ -254,19 +201,19 @@ TEST_F(CaptureCommandTest, EndNotifyFollowsTheNoticeBox) {
     // Off: no notice and no write.
     output.notices.clear();
     Settings(1, 0, 0);
-    const std::string before = ReadAll(profilePath);
+    const std::string before = ReadText(profilePath);
     ASSERT_TRUE(Run({0, 0, 5, 5}));
     EXPECT_TRUE(output.notices.empty());
-    EXPECT_EQ(before, ReadAll(profilePath));
+    EXPECT_EQ(before, ReadText(profilePath));
 }
 
 TEST_F(CaptureCommandTest, BothOffDoesNothingAtAll) {
     Settings(0, 0, 1);
-    const std::string before = ReadAll(profilePath);
+    const std::string before = ReadText(profilePath);
     EXPECT_FALSE(Run({10, 10, 50, 50}));
     EXPECT_TRUE(output.events.empty());
     EXPECT_FALSE(g_file_test(capturePath.c_str(), G_FILE_TEST_EXISTS));
-    EXPECT_EQ(before, ReadAll(profilePath));
+    EXPECT_EQ(before, ReadText(profilePath));
 }
 
 TEST_F(CaptureCommandTest, OnlyTheChosenDeliveryHappens) {
@@ -280,7 +227,7 @@ TEST_F(CaptureCommandTest, OnlyTheChosenDeliveryHappens) {
     Settings(1, 0, 1);
     ASSERT_TRUE(Run({1, 1, 2, 2}));  // a 1 x 1 selection
     EXPECT_EQ((std::vector<std::string>{"notice"}), output.events);
-    const Decoded jpeg = DecodeJpeg(capturePath);
+    const DecodedJpeg jpeg = DecodeJpeg(capturePath);
     EXPECT_EQ(1, jpeg.width);
     EXPECT_EQ(1, jpeg.height);
 }
@@ -292,14 +239,65 @@ TEST_F(CaptureCommandTest, AnyExtensionGetsJpegData) {
     EXPECT_EQ(30, DecodeJpeg(png).width);
 }
 
-TEST_F(CaptureCommandTest, MissingFolderStillNamedInTheNoticeAndNoFile) {
-    const std::string missing = dir + "/no/such/folder/shot.jpg";
-    Settings(1, 1, 1, missing);
+// A file that cannot be written is never reported as saved: the notice names it with the
+// reason, the clipboard part stands, save-as is off, and an earlier file stays whole.
+TEST_F(CaptureCommandTest, AFailedSaveIsReportedWithItsReason) {
+    const std::string head = "您的屏幕截图：\r\n\r\n";
+    const std::string clip = "已保存在剪贴板上，您可以将其粘贴到其他软件中；";
+    WriteText(dir + "/afile", "earlier");
+    ASSERT_EQ(0, mkdir((dir + "/afolder").c_str(), 0755));
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir + "/no/such/folder/shot.jpg", "文件所在的文件夹不存在"},
+        {dir + "/afile/shot.jpg", "路径中有一项不是文件夹"},
+        {dir + "/afolder", "该路径是一个文件夹"},
+        {"/dev/full", "磁盘空间不足"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        output.notices.clear();
+        output.canSaveAs.clear();
+        reporter.messages.clear();
+        Settings(1, 1, 1, c.path);
+        ASSERT_TRUE(Run({0, 0, 30, 20}));
+        ASSERT_EQ(1u, output.notices.size());
+        EXPECT_EQ(head + "未能保存文件[ " + c.path + " ]：" + c.reason + "。\r\n\r\n" + clip,
+                  output.notices[0]);
+        EXPECT_FALSE(output.canSaveAs[0]);
+        EXPECT_EQ(30, output.clipW);
+    }
+    EXPECT_EQ("earlier", ReadText(dir + "/afile"));
+    for (const std::string& name : temp.List()) EXPECT_NE('.', name[0]) << "partial file " << name;
+    // The clipboard failing is not reported as done either.
+    output.notices.clear();
+    output.clipboardWorks = false;
+    Settings(1, 1, 1);
     ASSERT_TRUE(Run({0, 0, 30, 20}));
-    EXPECT_FALSE(g_file_test(missing.c_str(), G_FILE_TEST_EXISTS));
-    ASSERT_EQ(1u, output.notices.size());
-    EXPECT_NE(std::string::npos, output.notices[0].find("[ " + missing + " ]"));
-    EXPECT_TRUE(reporter.messages.empty());  // no library error: the file just cannot be made
+    CCaptureSettings s;
+    s.strFilePath = capturePath;
+    EXPECT_EQ(head + "已保存在文件[ " + capturePath +
+                  " ]中，您可以将此图片作为附件发送给其他用户；\r\n\r\n未能复制到剪贴板。",
+              output.notices[0]);
+}
+
+TEST(CaptureNotice, ReasonsInPlainWords) {
+    EXPECT_EQ("没有在该位置写入的权限", CCaptureCommand::ReasonText(EACCES));
+    EXPECT_EQ("该位置是只读的", CCaptureCommand::ReasonText(EROFS));
+    EXPECT_EQ("磁盘空间不足", CCaptureCommand::ReasonText(EDQUOT));
+    EXPECT_EQ("写入文件时出错", CCaptureCommand::ReasonText(EIO));
+}
+
+// Save-as is offered for this capture's file, or with file writing off for whatever file lies
+// at the configured path.
+TEST_F(CaptureCommandTest, SaveAsOnlyWithAFileToCopy) {
+    Settings(1, 0, 1);
+    ASSERT_TRUE(Run({0, 0, 5, 5}));
+    Settings(0, 1, 1);
+    ASSERT_TRUE(Run({0, 0, 5, 5}));  // the first capture's file is still there
+    std::remove(capturePath.c_str());
+    ASSERT_TRUE(Run({0, 0, 5, 5}));
+    EXPECT_EQ((std::vector<bool>{true, true, false}), output.canSaveAs);
 }
 
 TEST_F(CaptureCommandTest, RectIsCutToTheScreen) {

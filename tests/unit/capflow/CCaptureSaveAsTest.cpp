@@ -3,12 +3,11 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "CCaptureSaveAs.h"
+#include "TempDir.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -28,21 +27,14 @@ TEST(CaptureSaveAs, DefaultExtensionOnlyForNamesWithout) {
 
 class CaptureCopyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/capflow-copy-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = temp / name;
+        WriteText(path, bytes);
         return path;
     }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string dir;
+    static std::string Read(const std::string& path) { return ReadText(path); }
+    TempDir temp;
+    const std::string dir = temp.Path();
 };
 
 TEST_F(CaptureCopyTest, NewAndExistingTargetsGetTheWholeFile) {

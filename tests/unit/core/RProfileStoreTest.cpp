@@ -15,19 +15,17 @@
 
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
+#include "TempDir.h"
 
 namespace {
 
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ksprofile-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir = tmpl;
+        ASSERT_FALSE(temp.Path().empty());
+        dir = temp.Path();
         path = dir + "/Local AppWizard-Generated Applications/Kesa网络信使/profile.ini";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
     void WriteRaw(const std::string& text) {
         std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
         std::ofstream(path) << text;
@@ -48,6 +46,7 @@ protected:
         return names;
     }
 
+    TempDir temp;
     std::string dir, path;
 };
 

@@ -1,4 +1,4 @@
-// Helpers shared by the gfx tests: temporary folders, files, outside programs, DIB blocks.
+// Helpers of the gfx tests: PPM files, DIB blocks, a reporter that keeps the library's messages.
 #pragma once
 
 #include <cstdint>
@@ -8,31 +8,8 @@
 
 #include "IJpegErrorReporter.h"
 #include "RDib.h"
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A fresh folder under the system's temporary folder, removed with its content at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path; }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    // Names of the entries in the folder, sorted.
-    std::vector<std::string> List() const;
-
-private:
-    std::string path;
-};
-
-bool ReadFile(const std::string& path, Bytes* out);
-void WriteFile(const std::string& path, const Bytes& bytes);
-bool Exists(const std::string& path);
-
-// Runs a shell command; returns its exit status and its standard output in out.
-int RunCommand(const std::string& command, Bytes* out = nullptr);
+#include "TempDir.h"
+#include "TestFiles.h"
 
 // A Python interpreter that has PIL, or "" when there is none.
 std::string PythonWithPil();

@@ -199,6 +199,37 @@ TEST(RBitmapToDibTest, IndependentReaderSeesThePicture) {
     if (python.empty()) GTEST_SKIP() << "no Python with PIL: the .bmp files were not read back";
 }
 
+// Every bit count is written straight from the bitmap's rows and from the DIB block's rows, and
+// both give the file of the same picture in 32 bits (which is cjpeg's file, see RJpegWriterTest).
+TEST(RBitmapToDibTest, EveryBitCountGivesTheFileOfItsColours) {
+    TempDir dir;
+    const int width = 37, height = 19;  // Not whole blocks either way.
+    RBitmap reference(width, height, 32);
+    std::string error;
+    for (int bits : kAllBitCounts) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t rgb[3];
+                ExpectedRgb(bits, x, y, OurWiden, rgb);
+                const std::uint32_t word =
+                    std::uint32_t(rgb[0]) << 16 | std::uint32_t(rgb[1]) << 8 | rgb[2];
+                std::memcpy(reference.Row(y) + 4 * x, &word, 4);
+            }
+        ASSERT_TRUE(RJpegWriter().SaveBitmap(&reference, dir / "reference.jpg"));
+        RBitmap bitmap = MakePicture(width, height, bits);
+        ASSERT_TRUE(RJpegWriter().SaveBitmap(&bitmap, dir / "bitmap.jpg"));
+        std::unique_ptr<RDib> dib = RJpegWriter().BitmapToDib(&bitmap, kBiRgb);
+        ASSERT_TRUE(RJpegWriter().WriteJpeg(dib.get(), 100, dir / "dib.jpg", &error)) << error;
+        Bytes want, fromBitmap, fromDib;
+        ASSERT_TRUE(ReadFile(dir / "reference.jpg", &want));
+        ASSERT_TRUE(ReadFile(dir / "bitmap.jpg", &fromBitmap));
+        ASSERT_TRUE(ReadFile(dir / "dib.jpg", &fromDib));
+        EXPECT_TRUE(fromBitmap == want);
+        EXPECT_TRUE(fromDib == want);
+    }
+}
+
 // A cropped cairo picture, wrapped without a copy even when its rows are further apart than
 // its width (a view into a larger screen image).
 TEST(RBitmapToDibTest, WrapsCairoSurfaces) {

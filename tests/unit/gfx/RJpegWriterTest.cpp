@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -169,10 +170,45 @@ TEST(RJpegWriterTest, FailuresLeaveTheEarlierFile) {
         EXPECT_EQ(now, kEarlier);
         EXPECT_EQ(dir.List(), std::vector<std::string>{"capture.jpg"});
     }
-    // SaveBitmap reports only whether the block was made.
-    EXPECT_TRUE(RJpegWriter().SaveBitmap(&bitmap, dir / "missing/capture.jpg"));
-    EXPECT_FALSE(RJpegWriter().SaveBitmap(nullptr, earlier));
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"capture.jpg"});
+}
+
+// SaveBitmap is true only with the file in place, and otherwise says why in errno terms.
+TEST(RJpegWriterTest, SaveBitmapSaysWhyItFailed) {
+    TempDir dir;
+    const std::string earlier = dir / "capture.jpg";
+    Ppm unused;
+    RBitmap bitmap = Picture(8, 8, false, &unused);
+    RBitmap empty;
+    struct Case {
+        const char* name;
+        const RBitmap* bitmap;
+        std::string path;
+        int reason;
+    };
+    const Case cases[] = {
+        {"written", &bitmap, earlier, 0},
+        {"missing folder", &bitmap, dir / "missing/capture.jpg", ENOENT},
+        {"parent is a file", &bitmap, earlier + "/capture.jpg", ENOTDIR},
+        {"path is a folder", &bitmap, dir.Path(), EISDIR},
+        {"full disk", &bitmap, "/dev/full", ENOSPC},
+        {"no bitmap", nullptr, earlier, EINVAL},
+        {"empty bitmap", &empty, earlier, EINVAL},
+        {"empty path", &bitmap, "", EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(earlier, kEarlier);
+        RecordingReporter reporter;
+        int reason = -1;
+        EXPECT_EQ(RJpegWriter(&reporter).SaveBitmap(c.bitmap, c.path, &reason), c.reason == 0);
+        EXPECT_EQ(reason, c.reason);
+        Bytes now;
+        ASSERT_TRUE(ReadFile(earlier, &now));
+        if (c.reason) {
+            EXPECT_EQ(now, kEarlier);
+        }
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"capture.jpg"});
+    }
 }
 
 // A folder that cannot be written, even by root: a read-only file system.
@@ -191,6 +227,9 @@ TEST(RJpegWriterTest, ReadOnlyFolder) {
     std::string error;
     EXPECT_FALSE(RJpegWriter(&reporter).WriteJpeg(dib.get(), 100, path, &error));
     EXPECT_EQ(error, "Cannot open " + path);
+    int reason = 0;
+    EXPECT_FALSE(RJpegWriter(&reporter).SaveBitmap(&bitmap, path, &reason));
+    EXPECT_EQ(reason, EROFS);
     Bytes now;
     ASSERT_TRUE(ReadFile(path, &now));
     EXPECT_EQ(now, kEarlier);
@@ -229,6 +268,9 @@ TEST(RJpegWriterTest, FullDisk) {
     EXPECT_FALSE(RJpegWriter(&reporter).WriteJpeg(dib.get(), 100, path, &error));
     EXPECT_EQ(error, diskFull);
     EXPECT_EQ(reporter.messages, std::vector<std::string>{diskFull});
+    int reason = 0;
+    EXPECT_FALSE(RJpegWriter(&reporter).SaveBitmap(&bitmap, path, &reason));
+    EXPECT_EQ(reason, ENOSPC);
     Bytes now;
     ASSERT_TRUE(ReadFile(path, &now));
     EXPECT_EQ(now, kEarlier);

@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "CKSExternal.h"
 #include "ROccManager.h"
 #include "ROleControlSite.h"
+#include "RProfileStore.h"
 
 namespace {
 
-struct Counted : IHtmlExternal {
-    explicit Counted(int* live) : live(live) { ++*live; }
-    ~Counted() override { --*live; }
-    int* live;
+struct IdleHost : IKSExternalHost {
+    void FlashNotify(bool) override {}
+    bool IsMainWindowActive() override { return false; }
+    void ShowTip(const std::string&, long, long) override {}
+};
+
+// A factory of bridge objects that counts what it made.
+struct Factory {
+    std::unique_ptr<CKSExternal> operator()() {
+        ++*made;
+        return std::make_unique<CKSExternal>(*host, *profile);
+    }
+    int* made;
+    IdleHost* host;
+    RProfileStore* profile;
 };
 
 TEST(ROleControlSite, ContextMenuShowsUnlessHelpMenuBitIsSet) {
@@ -29,60 +42,46 @@ TEST(ROleControlSite, ContextMenuShowsUnlessHelpMenuBitIsSet) {
     }
 }
 
-TEST(ROleControlSite, HostInfoWritesThreeFieldsAndLeavesTheRest) {
-    ROleControlSite site;
-    site.m_dwHostFlags = DOCHOSTUIFLAG_THEME;
-    const char css[] = "body{}";
-    RDocHostUIInfo info;
-    info.cbSize = 999;
-    info.dwDoubleClick = 7;
-    info.pchHostCss = css;
-    EXPECT_EQ(site.GetHostInfo(&info), RHostResult::kOk);
-    EXPECT_EQ(info.cbSize, 12u);
-    EXPECT_EQ(info.dwFlags, 0x40000u);
-    EXPECT_EQ(info.dwDoubleClick, 0u);
-    EXPECT_EQ(info.pchHostCss, css);
-    EXPECT_EQ(info.pchHostNS, nullptr);
-    EXPECT_NE(site.GetHostInfo(nullptr), RHostResult::kOk);
-}
-
 TEST(ROleControlSite, ExternalIsANewObjectOnEveryCall) {
-    int live = 0;
-    ROleControlSite site([&live] { return std::make_unique<Counted>(&live); });
-    std::unique_ptr<IHtmlExternal> first, second;
+    int made = 0;
+    IdleHost host;
+    RProfileStore profile("/nonexistent/profile.ini");
+    ROleControlSite site(Factory{&made, &host, &profile});
+    std::unique_ptr<CKSExternal> first, second;
     EXPECT_EQ(site.GetExternal(&first), RHostResult::kOk);
     EXPECT_EQ(site.GetExternal(&second), RHostResult::kOk);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.get(), second.get());
-    EXPECT_EQ(live, 2);
-    first.reset();  // the caller's object dies when the caller lets it go
-    EXPECT_EQ(live, 1);
+    EXPECT_EQ(made, 2);
 }
 
 TEST(ROleControlSite, ExternalFailsCleanlyWithoutAnObject) {
-    std::unique_ptr<IHtmlExternal> out = std::make_unique<IHtmlExternal>();
+    IdleHost host;
+    RProfileStore profile("/nonexistent/profile.ini");
+    std::unique_ptr<CKSExternal> out = std::make_unique<CKSExternal>(host, profile);
     EXPECT_EQ(ROleControlSite().GetExternal(&out), RHostResult::kFail);
     EXPECT_EQ(out, nullptr);
-    ROleControlSite none([] { return std::unique_ptr<IHtmlExternal>(); });
+    ROleControlSite none([] { return std::unique_ptr<CKSExternal>(); });
     EXPECT_EQ(none.GetExternal(&out), RHostResult::kFail);
 }
 
 TEST(ROccManager, SitesStartAtZeroAndEachManagerKeepsItsOwn) {
     ROccManager main, tip;
     EXPECT_EQ(main.m_pSite, nullptr);
-    int live = 0;
-    main.SetExternalFactory([&live] { return std::make_unique<Counted>(&live); });
+    int made = 0;
+    IdleHost host;
+    RProfileStore profile("/nonexistent/profile.ini");
+    main.SetExternalFactory(Factory{&made, &host, &profile});
     auto mainSite = main.CreateSite();
     auto tipSite = tip.CreateSite();
     EXPECT_EQ(main.m_pSite, mainSite.get());
     EXPECT_EQ(tip.m_pSite, tipSite.get());
     EXPECT_EQ(mainSite->m_dwHostFlags, 0u);
-    EXPECT_EQ(mainSite->m_dwDoubleClick, 0u);
 
     main.m_pSite->m_dwHostFlags = DOCHOSTUIFLAG_THEME;  // what SetHostFlags does
     EXPECT_EQ(tipSite->m_dwHostFlags, 0u);
 
-    std::unique_ptr<IHtmlExternal> ext;
+    std::unique_ptr<CKSExternal> ext;
     EXPECT_EQ(mainSite->GetExternal(&ext), RHostResult::kOk);  // the factory reached the site
     EXPECT_EQ(tipSite->GetExternal(&ext), RHostResult::kFail);
 

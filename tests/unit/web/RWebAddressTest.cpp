@@ -5,12 +5,37 @@
 
 namespace {
 
-TEST(RWebAddress, HomeIsHttpPlusTheValueUnchanged) {
-    EXPECT_EQ(RWebAddress::Home("localhost"), "http://localhost");
-    EXPECT_EQ(RWebAddress::Home(""), "http://");
-    EXPECT_EQ(RWebAddress::Home("127.0.0.1:8080/pages/x.html?a=1"),
-              "http://127.0.0.1:8080/pages/x.html?a=1");
-    EXPECT_EQ(RWebAddress::Home(" https://x "), "http:// https://x ");
+TEST(RWebAddress, HomeFollowsTheSchemeOfTheServerAddress) {
+    const struct {
+        const char* server;
+        const char* home;
+        const char* refused;
+    } cases[] = {
+        // No scheme: "http://" in front, as stored values always meant.
+        {"localhost", "http://localhost", ""},
+        {"", "http://", ""},
+        {"127.0.0.1:8080/pages/x.html?a=1", "http://127.0.0.1:8080/pages/x.html?a=1", ""},
+        {"chat.example.com:8080", "http://chat.example.com:8080", ""},
+        {"localhost:", "http://localhost:", ""},
+        {"user:secret@chat.example.com/im", "http://user:secret@chat.example.com/im", ""},
+        {" https://x ", "http:// https://x ", ""},
+        // http and https: as given.
+        {"https://chat.example.com", "https://chat.example.com", ""},
+        {"http://127.0.0.1:8080/im", "http://127.0.0.1:8080/im", ""},
+        {"HTTPS://Chat.Example.com/", "HTTPS://Chat.Example.com/", ""},
+        // Any other scheme is never loaded.
+        {"file:///etc/passwd", "", "file:"},
+        {"javascript:alert(1)", "", "javascript:"},
+        {"JavaScript:alert(1)", "", "JavaScript:"},
+        {"data:text/html,<b>x</b>", "", "data:"},
+        {"about:blank", "", "about:"},
+        {"ftp://example.com/", "", "ftp:"},
+        {"ksclient-bridge:x", "", "ksclient-bridge:"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RWebAddress::Home(c.server), c.home) << c.server;
+        EXPECT_EQ(RWebAddress::RefusedScheme(c.server), c.refused) << c.server;
+    }
 }
 
 TEST(RWebAddress, OnlyTheExactExitTextEndsTheProgram) {
