@@ -47,6 +47,16 @@ unsigned ServerErrorStatus(WebKitResponsePolicyDecision* decision) {
     return status >= 500 && status <= 599 ? status : 0;
 }
 
+// Starts the desktop's default program for uri without waiting, so a slow handler never stalls
+// the window. A failed hand-over has nowhere to go: the page stays as it is.
+void LaunchDefault(const char* uri) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
+    g_app_info_launch_default_for_uri_async(uri, launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr,
+                                            nullptr, nullptr, nullptr);
+    if (launch) g_object_unref(launch);
+}
+
 }  // namespace
 
 RHtmlView::RHtmlView() = default;
@@ -269,27 +279,15 @@ void RHtmlView::OnNewDocument() {
 }
 
 void RHtmlView::OpenExternally(const char* uri) {
-    if (!uri || !RWebAddress::MayOpenExternally(uri)) return;
-    GdkDisplay* display = gdk_display_get_default();
-    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
-    // Started without waiting, so a slow handler never stalls the window. A failed hand-over
-    // has nowhere to go: the page stays as it is.
-    g_app_info_launch_default_for_uri_async(uri, launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr,
-                                            nullptr, nullptr, nullptr);
-    if (launch) g_object_unref(launch);
+    if (uri && RWebAddress::MayOpenExternally(uri)) LaunchDefault(uri);
 }
 
 void RHtmlView::HandToDesktop(const std::string& uri) {
     if (!RWebAddress::MayHandToDesktop(uri)) return;
-    const std::string scheme = RWebAddress::Scheme(uri);
-    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(RWebAddress::Scheme(uri).c_str());
     if (!handler) return;  // nothing on this desktop takes it: the link does nothing
     g_object_unref(handler);
-    GdkDisplay* display = gdk_display_get_default();
-    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
-    g_app_info_launch_default_for_uri_async(
-        uri.c_str(), launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr, nullptr, nullptr, nullptr);
-    if (launch) g_object_unref(launch);
+    LaunchDefault(uri.c_str());
 }
 
 void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
@@ -306,12 +304,6 @@ void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointe
         const char* uri = webkit_web_view_get_uri(web);
         view->m_strLoadStart = uri ? uri : "";
         view->m_bRedirected = false;
-        if (RWebAddress::IsExit(view->m_strLoadStart)) {
-            // Only the top-level document starts a load of the view: a page that may leave
-            // through the exit address has done so (see OnDecidePolicy).
-            webkit_web_view_stop_loading(web);
-            view->OnTitleChange(RWebAddress::kExitAddress);
-        }
     } else if (event == WEBKIT_LOAD_REDIRECTED) {
         view->m_bRedirected = true;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
@@ -347,6 +339,12 @@ void RHtmlView::OnCommitted() {
 gboolean RHtmlView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self) {
     auto* view = static_cast<RHtmlView*>(self);
+    if (uri && RWebAddress::IsExit(uri)) {
+        // The top-level document leaving through the exit address, which OnDecidePolicy let
+        // through: the engine has no page there.
+        view->OnTitleChange(RWebAddress::kExitAddress);
+        return TRUE;
+    }
     RErrorPage::Failure failure;
     if (!RErrorPage::FromLoadError(error, view->m_nServerStatus, &failure)) return TRUE;
     view->ShowErrorPage(uri ? uri : "", failure);
@@ -374,9 +372,9 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
             }
             if (RWebAddress::IsExit(uri)) {
                 // The engine does not say which frame navigates. A view whose top-level
-                // document may leave lets the navigation start, and only the top-level
-                // document's shows as a load of the view (OnLoadChanged); a frame's ends in an
-                // empty frame. Everywhere else it is dropped.
+                // document may leave lets the navigation start: only the top-level document's
+                // fails as a load of the view (OnLoadFailed), a frame's ends in an empty frame.
+                // Everywhere else it is dropped.
                 if (view->ExitAllowed()) return FALSE;
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
