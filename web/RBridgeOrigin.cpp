@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "RWebAddress.h"
 
@@ -27,7 +28,7 @@ bool Split(const std::string& url, Parts* parts) {
         gchar* s = g_ascii_strdown(scheme, -1);
         gchar* h = g_ascii_strdown(host, -1);
         parts->scheme = s;
-        parts->host = h;
+        parts->host = strchr(h, ':') ? std::string("[") + h + "]" : std::string(h);  // IPv6
         parts->port = g_uri_get_port(uri);
         g_free(s);
         g_free(h);

@@ -194,6 +194,8 @@ TEST(RBridgeOrigin, Origins) {
     EXPECT_EQ("http://chat.example", RBridgeOrigin::Of("HTTP://Chat.Example:80/"));
     EXPECT_EQ("https://chat.example", RBridgeOrigin::Of("https://chat.example:443"));
     EXPECT_EQ("ksclient-tip://tip", RBridgeOrigin::Of("ksclient-tip://tip/"));
+    EXPECT_EQ("http://[::1]:8080",
+              RBridgeOrigin::Of("http://[::1]:8080/im"));  // as engines write it
     EXPECT_EQ("", RBridgeOrigin::Of("about:blank"));
     EXPECT_EQ("", RBridgeOrigin::Of("http://"));
     EXPECT_EQ("http://127.0.0.1:8080", RBridgeOrigin::OfHome("127.0.0.1:8080/im"));
