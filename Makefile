@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test bench fuzz clean
+.PHONY: all setup configure build run test bench fuzz deb deb-test clean
 
 all: build
 
@@ -25,6 +25,16 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD) --target bench
+
+# The Debian package (CPack; library dependencies from dpkg-shlibdeps) into $(BUILD)/package.
+deb: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/package/*.deb
+
+# Installs that package with apt, runs /usr/bin/ksclient, removes it and checks nothing is left
+# (as root or through sudo).
+deb-test: deb
+	@sh tools/deb-test.sh $$(ls -t $(BUILD)/package/*.deb | head -n 1)
 
 # 'make fuzz KS_FUZZ_SECONDS=600 KS_FUZZ_ONLY=bridge' runs one target for ten minutes.
 KS_FUZZ_SECONDS ?= 60

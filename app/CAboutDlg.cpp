@@ -1,21 +1,40 @@
 #include "CAboutDlg.h"
 
 #include <gtkmm/button.h>
+#include <gtkmm/image.h>
 
-#include "RUiBuilder.h"
+#include <string>
+
+#include "RResources.h"
+#include "RUiDialog.h"
+
+namespace {
+
+// Shows the 32-pixel application icon in image from the picture drawn for the screen's scale
+// (64 pixels at twice the size), so that it stays sharp on a doubled screen.
+void UseSharpIcon(Gtk::Image& image) {
+    const int scale = image.get_scale_factor();
+    if (scale != 2) return;
+    GError* error = nullptr;
+    const Glib::RefPtr<Gdk::Pixbuf> pixbuf = Glib::wrap(
+        gdk_pixbuf_new_from_resource(RResources::Path("icons/main-64.png").c_str(), &error));
+    if (error) g_error_free(error);
+    if (!pixbuf) return;
+    const Cairo::RefPtr<Cairo::Surface> surface(new Cairo::Surface(
+        gdk_cairo_surface_create_from_pixbuf(pixbuf->gobj(), scale, nullptr), true));
+    gtk_image_set_from_surface(image.gobj(), surface->cobj());
+}
+
+}  // namespace
 
 CAboutDlg::CAboutDlg(Gtk::Window* parent) : m_pParent(parent) {}
 
 int CAboutDlg::DoModal() {
-    m_builder = RUiBuilder::Load("CAboutDlg.ui");
-    if (!m_builder) return Gtk::RESPONSE_CANCEL;
-    m_builder->get_widget("dialog", m_pDialog);
-    Gtk::Button* ok = nullptr;
-    m_builder->get_widget("IDOK", ok);
-    if (!m_pDialog || !ok) return Gtk::RESPONSE_CANCEL;
-    ok->signal_clicked().connect([this] { m_pDialog->response(Gtk::RESPONSE_OK); });
-    const int result = RUiBuilder::RunModal(*m_pDialog, m_pParent, *ok);
-    delete m_pDialog;  // a toplevel from a builder belongs to whoever takes it
-    m_pDialog = nullptr;
-    return result;
+    RUiDialog dialog("CAboutDlg.ui");
+    auto* ok = dialog.Control<Gtk::Button>("IDOK");
+    auto* icon = dialog.Control<Gtk::Image>("icon");
+    if (!dialog.Complete()) return Gtk::RESPONSE_CANCEL;
+    ok->signal_clicked().connect([&dialog] { dialog->response(Gtk::RESPONSE_OK); });
+    UseSharpIcon(*icon);
+    return dialog.RunModal(m_pParent, *ok);
 }

@@ -1,8 +1,7 @@
 // The about box (dialog 100): the program's version, its web address and "确定".
 #pragma once
 
-#include <gtkmm/builder.h>
-#include <gtkmm/dialog.h>
+#include <gtkmm/window.h>
 
 class CAboutDlg {
 public:
@@ -14,7 +13,5 @@ public:
     int DoModal();
 
 private:
-    Glib::RefPtr<Gtk::Builder> m_builder;
-    Gtk::Dialog* m_pDialog = nullptr;
     Gtk::Window* m_pParent;
 };

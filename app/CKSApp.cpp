@@ -1,50 +1,29 @@
 #include "CKSApp.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "CAboutDlg.h"
 #include "CKSDoc.h"
 #include "CMainFrame.h"
 #include "RCommandIds.h"
+#include "RCommandLine.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
 #include "RResources.h"
 #include "RStrings.h"
 #include "RWebContext.h"
 
-CKSApp::CKSApp() : Gtk::Application("org.ksclient.KSClient", Gio::APPLICATION_NON_UNIQUE) {}
+// The application id on the bus belongs to the process's RSingleInstance; this object, without
+// an id of its own, only keeps the windows and the loop.
+CKSApp::CKSApp() : Gtk::Application(Glib::ustring(), Gio::APPLICATION_NON_UNIQUE) {}
 
 CKSApp::~CKSApp() = default;
 
 Glib::RefPtr<CKSApp> CKSApp::create() { return Glib::RefPtr<CKSApp>(new CKSApp()); }
-
-CKSApp::CommandLine CKSApp::ParseCommandLine(int argc, char** argv, std::string* message) {
-    if (argc <= 1) return CommandLine::Run;
-    const char* arg = argv[1];
-    if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
-        *message = RStrings::Get(IDS_USAGE);
-        return CommandLine::Help;
-    }
-    if (argc == 2 && std::strcmp(arg, "--version") == 0) {
-        *message = RStrings::Get(IDS_VERSION_LINE) + "\n";
-        return CommandLine::Version;
-    }
-    const char* bad = arg;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "--version") != 0) {
-            bad = argv[i];
-            break;
-        }
-    }
-    gchar* text = g_strdup_printf(RStrings::Get(IDS_BAD_OPTION).c_str(), bad);
-    *message = std::string(text) + "\n";
-    g_free(text);
-    return CommandLine::Error;
-}
 
 bool CKSApp::OpenDisplay() {
     if (gtk_init_check(nullptr, nullptr)) return true;
@@ -52,7 +31,14 @@ bool CKSApp::OpenDisplay() {
     return false;
 }
 
-int CKSApp::Run(const char* argv0) {
+int CKSApp::Run(const char* argv0, const RCommandLine& line) {
+    m_bStartHidden = line.hidden || line.capture;
+    if (line.capture) {
+        // From the loop, once the window is in the tray.
+        Glib::signal_idle().connect_once([this] {
+            if (m_pFrame) m_pFrame->OnCommand(ID_SCREEN_CAPTURE);
+        });
+    }
     char* args[] = {const_cast<char*>(argv0), nullptr};
     const int status = run(1, args);
     const int code = ExitInstance();
@@ -84,8 +70,11 @@ bool CKSApp::InitInstance() {
     RWebContext::Create();
     // 6-7. The single-document template and its first document.
     if (!ProcessShellCommand()) return false;
-    // 9. Show the main window.
-    m_pFrame->show();
+    // 9. Show the main window, or start with it in the tray.
+    if (m_bStartHidden)
+        m_pFrame->StartHidden();
+    else
+        m_pFrame->show();
     return true;
 }
 
@@ -108,6 +97,20 @@ bool CKSApp::ProcessShellCommand() {
     if (!m_pDoc->OnNewDocument()) return false;
     m_pFrame->InitialUpdateFrame();
     return true;
+}
+
+int CKSApp::OnLaunch(const std::vector<std::string>& args, const std::string& startupId) {
+    const RCommandLine line = RCommandLine::Parse(args, false);
+    if (line.action != RCommandLine::Action::Run) return 2;  // main() lets no such start through
+    if (!m_pFrame) return 1;
+    if (!line.capture && !line.hidden) {
+        m_pFrame->BringToFront(startupId);
+        return 0;
+    }
+    if (line.capture) m_pFrame->PostCommand(ID_SCREEN_CAPTURE);
+    // No window comes up for the launcher's start-up notification: end it here.
+    if (!startupId.empty()) gdk_notify_startup_complete_with_id(startupId.c_str());
+    return 0;
 }
 
 void CKSApp::OnCommand(int command) {

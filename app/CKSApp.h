@@ -12,27 +12,31 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CKSDoc;
 class CMainFrame;
+class RCommandLine;
 class RProfileStore;
 
 class CKSApp : public Gtk::Application {
 public:
-    enum class CommandLine { Run, Help, Version, Error };
-
     static Glib::RefPtr<CKSApp> create();
     ~CKSApp() override;
-
-    // Reads the program's options: none for a normal start, --help, --version; anything else is
-    // an error, with the text to print in message.
-    static CommandLine ParseCommandLine(int argc, char** argv, std::string* message);
 
     // Connects to the display before anything else; false, with a message, when there is none.
     static bool OpenDisplay();
 
-    // Runs the whole life of the program and returns its exit status.
-    int Run(const char* argv0);
+    // Runs the whole life of the program and returns its exit status. The main window is shown,
+    // or, with line.hidden or line.capture, goes straight into the tray; with line.capture a
+    // screen capture starts once the loop runs.
+    int Run(const char* argv0, const RCommandLine& line);
+
+    // A later start of the program with args: --capture starts a screen capture (unless one is
+    // running), --hidden alone does nothing, no option brings the main window to the front,
+    // out of the tray too (startupId, when not empty, is that start's start-up notification).
+    // Returns the later start's exit status.
+    int OnLaunch(const std::vector<std::string>& args, const std::string& startupId);
 
     bool InitInstance();
     int ExitInstance();
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<RProfileStore> m_pProfile;
     std::unique_ptr<CKSDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
+    bool m_bStartHidden = false;
     bool m_bInitFailed = false;
     bool m_bExited = false;
 };

@@ -1,23 +1,24 @@
-// KSClient: the desktop client of the Kesa web messenger.
-#include <cstdio>
+// KSClient: the desktop client of the Kesa web messenger (the program that the ksclient
+// launcher runs when no instance of it runs yet).
 #include <string>
+#include <vector>
 
 #include "CKSApp.h"
+#include "RCommandLine.h"
+#include "RSingleInstance.h"
 
 int main(int argc, char** argv) {
-    std::string message;
-    switch (CKSApp::ParseCommandLine(argc, argv, &message)) {
-        case CKSApp::CommandLine::Help:
-        case CKSApp::CommandLine::Version:
-            std::fputs(message.c_str(), stdout);
-            return 0;
-        case CKSApp::CommandLine::Error:
-            std::fputs(message.c_str(), stderr);
-            return 2;
-        case CKSApp::CommandLine::Run:
-            break;
-    }
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const RCommandLine line = RCommandLine::Parse(args, RCommandLine::UserPrefersChinese());
+    if (line.action != RCommandLine::Action::Run) return line.Report();
+    // Another start may have won the race to be the instance: hand this command line to it.
+    RSingleInstance instance(RCommandLine::AppId());
+    if (!instance.Register()) return instance.Forward(argc, argv);
     if (!CKSApp::OpenDisplay()) return 1;
     Glib::RefPtr<CKSApp> app = CKSApp::create();
-    return app->Run(argv[0]);
+    instance.SetLaunchHandler(
+        [&app](const std::vector<std::string>& later, const std::string& startupId) {
+            return app->OnLaunch(later, startupId);
+        });
+    return app->Run(argv[0], line);
 }

@@ -1,5 +1,7 @@
 #include "CCaptureController.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <cstdio>
 
 #include "RStrings.h"
@@ -27,34 +29,25 @@ std::string CCaptureController::FormatPosition() const {
     return FormatPosition(tracker.GetRect(), dlg ? dlg->GetCursorPos() : RPoint{});
 }
 
-void CCaptureController::UpdateBox(const RPoint& p) {
-    dlg->SetPositionText(FormatPosition());
-    dlg->PlacePositionBox(p.x, p.y);
-}
-
-void CCaptureController::ShowBoxAt(const RPoint& p) {
-    UpdateBox(p);
-    dlg->ShowPositionBox(true);
-}
-
 void CCaptureController::OnMouseMove(const RPoint& p) {
     if (!dlg || !(tracker.IsSizing() || tracker.IsMoving())) return;
-    // The text is composed before the tracker follows this move.
-    UpdateBox(p);
     if (tracker.IsSizing())
         tracker.SizeTo(p.x, p.y);
     else
         tracker.MoveTo(p.x, p.y);
+    // The box shows the rectangle as it is now drawn. It appears with the first move of a drag,
+    // so that a click, and the second press of a double click, never make it flash.
+    dlg->ShowPositionBox(FormatPosition(), p);
 }
 
 void CCaptureController::OnLButtonDown(const RPoint& p) {
     if (!dlg) return;
+    beforePress[0] = beforePress[1];
+    beforePress[1] = tracker.IsShown() ? tracker.GetRect() : RRect{};
     if (!tracker.IsShown()) {
         dlg->SetHintMode(2);
         tracker.Reset();
         tracker.BeginSize(p.x, p.y);
-        dlg->CapturePointer();
-        ShowBoxAt(p);
         return;
     }
     switch (tracker.HitTest(p)) {
@@ -66,10 +59,8 @@ void CCaptureController::OnLButtonDown(const RPoint& p) {
             tracker.BeginSize(p.x, p.y);
             break;
         default:
-            return;
+            break;
     }
-    dlg->CapturePointer();
-    ShowBoxAt(p);
 }
 
 void CCaptureController::OnLButtonUp(const RPoint&) {
@@ -77,68 +68,78 @@ void CCaptureController::OnLButtonUp(const RPoint&) {
     if (tracker.IsSizing()) {
         dlg->SetHintMode(3);
         tracker.EndSize(true);
-        dlg->ReleasePointer();
-        dlg->ShowPositionBox(false);
+        dlg->HidePositionBox();
     } else if (tracker.IsMoving()) {
         tracker.EndMove(true);
-        dlg->ReleasePointer();
-        dlg->ShowPositionBox(false);
+        dlg->HidePositionBox();
     }
 }
 
 void CCaptureController::OnLButtonDblClk(const RPoint&) {
     if (!dlg) return;
+    // The press just before this one was the double click's second press: what it started is
+    // undone, and the selection is the one the user saw before clicking.
+    const RRect before = !beforePress[0].IsNull() ? beforePress[0] : beforePress[1];
+    if (!before.IsNull()) {
+        tracker.Restore(before);
+        dlg->SetHintMode(3);
+    } else if (tracker.IsSizing() || tracker.IsMoving()) {
+        tracker.Restore(tracker.GetRect());
+    }
     dlg->ArmFinishTimer();
-    dlg->ShowPositionBox(false);
+    dlg->HidePositionBox();
 }
 
 void CCaptureController::OnRButtonUp(const RPoint&) {
     if (!dlg) return;
     if (tracker.IsShown()) {
-        tracker.Reset();
-        dlg->ShowPositionBox(false);
-        dlg->PanelUpdateAt(dlg->GetCursorPos());
+        Clear();
     } else {
-        dlg->OnCancel();
+        dlg->EndDialog(ICaptureView::IDCANCEL, RRect{});
     }
 }
 
-bool CCaptureController::OnKeyDown(int vk) {
+void CCaptureController::Clear() {
+    tracker.Reset();
+    beforePress[0] = beforePress[1] = RRect{};
+    dlg->HidePositionBox();
+    dlg->SetHintMode(1);
+}
+
+bool CCaptureController::OnKeyDown(unsigned keyval) {
     if (!dlg || !tracker.IsShown()) return false;
     const RRect r = tracker.GetRect();
-    switch (vk) {
-        case VK_RETURN:
+    switch (keyval) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
             OnLButtonDblClk(dlg->GetCursorPos());
             return true;
-        case VK_ESCAPE:
+        case GDK_KEY_Escape:
             OnRButtonUp(dlg->GetCursorPos());
             return true;
-        case VK_LEFT:
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
             if (r.left - 1 > 0) tracker.OffsetBy(-1, 0);
             return true;
-        case VK_UP:
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
             if (r.top - 1 > 0) tracker.OffsetBy(0, -1);
             return true;
-        case VK_RIGHT:
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
             if (r.right + 1 < dlg->ScreenWidth()) tracker.OffsetBy(1, 0);
             return true;
-        case VK_DOWN:
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
             if (r.bottom + 1 < dlg->ScreenHeight()) tracker.OffsetBy(0, 1);
             return true;
-        case VK_DELETE:
-            tracker.Reset();
-            dlg->SetHintMode(1);
-            dlg->ShowPositionBox(false);
+        case GDK_KEY_Delete:
+        case GDK_KEY_KP_Delete:
+            Clear();
             return true;
         default:
             return false;
     }
-}
-
-void CCaptureController::OnTimer(int id) {
-    if (id != TIMER_FINISH || !dlg) return;
-    dlg->KillFinishTimer();
-    Finish();
 }
 
 void CCaptureController::Finish() {
@@ -151,8 +152,8 @@ void CCaptureController::Finish() {
     }
 }
 
-int CCaptureController::OnSetCursor() const {
-    if (!dlg || !tracker.IsShown()) return 0;
+const char* CCaptureController::OnSetCursor() const {
+    if (!dlg || !tracker.IsShown()) return nullptr;
     const RPoint p = dlg->GetCursorPos();
     switch (tracker.HitTest(p)) {
         case HIT_HANDLE: {
@@ -162,11 +163,11 @@ int CCaptureController::OnSetCursor() const {
         }
         case HIT_EDGE: {
             const int h = RRectTracker::SideHandle(tracker.SideHitTest(p.x, p.y));
-            return h >= 0 ? tracker.Cursor(h) : 0;
+            return h >= 0 ? tracker.Cursor(h) : nullptr;
         }
         case HIT_INSIDE:
             return tracker.Cursor(RRectTracker::moveCursor);
         default:
-            return 0;
+            return nullptr;
     }
 }

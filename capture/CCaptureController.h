@@ -10,21 +10,7 @@
 
 class CCaptureController {
 public:
-    // Timers of the overlay.
-    enum : int { TIMER_SHOW_PANEL = 4096, TIMER_FINISH = 4097 };
-    // Virtual key codes the controller handles.
-    enum : int {
-        VK_RETURN = 13,
-        VK_ESCAPE = 27,
-        VK_LEFT = 37,
-        VK_UP = 38,
-        VK_RIGHT = 39,
-        VK_DOWN = 40,
-        VK_DELETE = 46,
-    };
-
     CCaptureController() = default;
-    virtual ~CCaptureController() = default;
     CCaptureController(const CCaptureController&) = delete;
     CCaptureController& operator=(const CCaptureController&) = delete;
 
@@ -34,22 +20,24 @@ public:
     // Hint mode 1 and an empty tracker.
     void Start();
 
+    // Pointer input in the overlay's coordinates. X11 delivers a double click as press,
+    // release, press, double press, release: the double press cancels what its own press
+    // started and puts the selection back as it was before the first press (or, when there was
+    // none, as the first click left it), then arms the finish timer.
     void OnMouseMove(const RPoint& p);
     void OnLButtonDown(const RPoint& p);
     void OnLButtonUp(const RPoint& p);
     void OnLButtonDblClk(const RPoint& p);
     void OnRButtonUp(const RPoint& p);
-    // Handles a key press; returns true when the key was consumed (only while a selection is
-    // shown, and only for Enter, Escape, the arrows and Delete).
-    bool OnKeyDown(int vk);
-    // Handles the expiry of one of the overlay's timers.
-    void OnTimer(int id);
+    // Handles a key press (a GDK key value); returns true when the key was consumed (only while
+    // a selection is shown, and only for Enter, Escape, the arrows and Delete).
+    bool OnKeyDown(unsigned keyval);
     // Confirms the selection when the pointer is on or in it; otherwise nothing happens.
     void Finish();
 
-    // The cursor for the pointer now: a system cursor id (RCursorId), or 0 when the controller
-    // declines and the overlay shows its own cursor.
-    int OnSetCursor() const;
+    // The GDK cursor name for the pointer now, or nullptr when the controller declines and the
+    // overlay shows its own cursor.
+    const char* OnSetCursor() const;
 
     // The position text for the tracker's rectangle and the pointer position.
     std::string FormatPosition() const;
@@ -59,10 +47,11 @@ public:
     const RRectTracker& Tracker() const { return tracker; }
 
 private:
-    void ShowBoxAt(const RPoint& p);
-    // The position text set into the box, and the box placed at p.
-    void UpdateBox(const RPoint& p);
+    // Clears the selection and forgets it as the one before a click.
+    void Clear();
 
     ICaptureView* dlg = nullptr;
     RRectTracker tracker;
+    // The selection (null: none) before the previous press and before the latest one.
+    RRect beforePress[2];
 };

@@ -13,55 +13,16 @@
 
 namespace {
 
-// The GDK names of the system cursors the tracker asks for.
-const char* CursorName(int id) {
-    switch (id) {
-        case IDC_SIZENWSE:
-            return "nwse-resize";
-        case IDC_SIZENESW:
-            return "nesw-resize";
-        case IDC_SIZEWE:
-            return "ew-resize";
-        case IDC_SIZENS:
-            return "ns-resize";
-        case IDC_SIZEALL:
-            return "move";
-        default:
-            return nullptr;
-    }
-}
-
-int VirtualKey(guint keyval) {
-    switch (keyval) {
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-            return CCaptureController::VK_RETURN;
-        case GDK_KEY_Escape:
-            return CCaptureController::VK_ESCAPE;
-        case GDK_KEY_Left:
-        case GDK_KEY_KP_Left:
-            return CCaptureController::VK_LEFT;
-        case GDK_KEY_Up:
-        case GDK_KEY_KP_Up:
-            return CCaptureController::VK_UP;
-        case GDK_KEY_Right:
-        case GDK_KEY_KP_Right:
-            return CCaptureController::VK_RIGHT;
-        case GDK_KEY_Down:
-        case GDK_KEY_KP_Down:
-            return CCaptureController::VK_DOWN;
-        case GDK_KEY_Delete:
-        case GDK_KEY_KP_Delete:
-            return CCaptureController::VK_DELETE;
-        default:
-            return 0;
-    }
-}
-
-// The panel's slide-in: from (10, -h) down to y = 10 in steps of 7 pixels.
-constexpr int kPanelX = 10;
+// The panel's slide-in: from above its place down to it in steps of 7 pixels.
 constexpr int kPanelStep = 7;
-constexpr int kPanelTop = 10;
+
+// The name under which the overlay's own cursor is kept.
+const char kOwnCursor[] = "capture";
+
+cairo_region_t* RectRegion(const RRect& r) {
+    const cairo_rectangle_int_t c{r.left, r.top, r.Width(), r.Height()};
+    return cairo_region_create_rectangle(&c);
+}
 
 }  // namespace
 
@@ -72,8 +33,6 @@ CCaptureDlg::CCaptureDlg() : Gtk::Window(Gtk::WINDOW_POPUP), snapshot(0, 0, -1, 
     set_resizable(false);
     add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK |
                Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
-    positionBox.set_size_request(RUiBuilder::DialogUnits(positionBoxWidthDu),
-                                 RUiBuilder::DialogUnits(positionBoxHeightDu));
     // The position box lives in a small window of its own above the overlay, so that moving it
     // never lays out or repaints the full-screen window: only the area it uncovers is exposed.
     positionWindow.set_title("IDC_POSITION");
@@ -81,9 +40,6 @@ CCaptureDlg::CCaptureDlg() : Gtk::Window(Gtk::WINDOW_POPUP), snapshot(0, 0, -1, 
     positionWindow.set_decorated(false);
     positionWindow.set_resizable(false);
     positionWindow.set_transient_for(*this);
-    positionWindow.set_default_size(RUiBuilder::DialogUnits(positionBoxWidthDu),
-                                    RUiBuilder::DialogUnits(positionBoxHeightDu));
-    positionWindow.move(RUiBuilder::DialogUnits(87), RUiBuilder::DialogUnits(14));
     positionWindow.add(positionBox);
     positionBox.show();
     positionWindow.signal_draw().connect(
@@ -93,12 +49,12 @@ CCaptureDlg::CCaptureDlg() : Gtk::Window(Gtk::WINDOW_POPUP), snapshot(0, 0, -1, 
             positionWindow.get_position(x, y);
             cairo_save(cr->cobj());
             cairo_translate(cr->cobj(), -x, -y);
-            PaintSnapshot(cr->cobj());
+            PaintScene(cr->cobj());
             cairo_restore(cr->cobj());
             return false;
         },
         false);
-    panel.SetKeyForward([this](int vk) { PreTranslateKey(vk); });
+    panel.SetKeyForward([this](unsigned keyval) { OnKey(keyval); });
 }
 
 CCaptureDlg::~CCaptureDlg() {
@@ -113,14 +69,29 @@ void CCaptureDlg::StopInput() {
     Ungrab();
 }
 
-bool CCaptureDlg::HasWindow() const { return get_realized() && running; }
-
 void CCaptureDlg::OnInitDialog() {
-    ArmTimer(panelTimer, CCaptureController::TIMER_SHOW_PANEL, 500);
+    panelTimer.disconnect();
+    panelTimer = Glib::signal_timeout().connect(
+        [this] {
+            ShowPanel();
+            return false;
+        },
+        500);
     Display* display = RScreenSnapshot::DefaultDisplay();
     if (display) RScreenSnapshot::ScreenSize(display, &screenWidth, &screenHeight);
     GdkWindow* root = gdk_get_default_root_window();
     scale = root ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
+    // The box fits the widest position text this desktop can give.
+    const int n = std::max(screenWidth, screenHeight);
+    int fitW = 0, fitH = 0;
+    REdit::FitSize(CCaptureController::FormatPosition(RRect{n, n, 2 * n, 2 * n}, RPoint{n, n}),
+                   &fitW, &fitH);
+    const int boxW = std::max(RUiBuilder::DialogUnits(positionBoxWidthDu), fitW);
+    const int boxH = std::max(RUiBuilder::DialogUnits(positionBoxHeightDu), fitH);
+    positionBox.set_size_request(boxW, boxH);
+    positionWindow.set_default_size(boxW, boxH);
+    boxWidth = boxW * scale;
+    boxHeight = boxH * scale;
     // GTK places windows in its own units: device pixels divided by the scale.
     set_default_size((screenWidth + scale - 1) / scale, (screenHeight + scale - 1) / scale);
     set_size_request((screenWidth + scale - 1) / scale, (screenHeight + scale - 1) / scale);
@@ -133,6 +104,16 @@ void CCaptureDlg::OnInitDialog() {
     controller.Start();
     positionWindow.hide();
     UpdateCursor();
+}
+
+RRect CCaptureDlg::MonitorAt(const RPoint& p) const {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor =
+        display ? gdk_display_get_monitor_at_point(display, p.x / scale, p.y / scale) : nullptr;
+    if (!monitor) return RRect{0, 0, screenWidth, screenHeight};
+    GdkRectangle g;
+    gdk_monitor_get_geometry(monitor, &g);
+    return RRect{g.x * scale, g.y * scale, (g.x + g.width) * scale, (g.y + g.height) * scale};
 }
 
 int CCaptureDlg::DoModal() {
@@ -160,8 +141,6 @@ void CCaptureDlg::EndDialog(int r, const RRect& rect) {
     if (r == IDOK) resultRect = rect;
     if (loop) g_main_loop_quit(loop);
 }
-
-void CCaptureDlg::OnCancel() { EndDialog(IDCANCEL, resultRect); }
 
 bool CCaptureDlg::TryGrab() {
     if (grabbed) return true;
@@ -210,7 +189,7 @@ cairo_region_t* CCaptureDlg::LogicalRegion(const cairo_region_t* device) const {
     return out;
 }
 
-void CCaptureDlg::PaintSnapshot(cairo_t* cr) {
+void CCaptureDlg::PaintScene(cairo_t* cr) {
     cairo_surface_t* s = snapshot.GetDC();
     if (!s) return;
     cairo_save(cr);
@@ -218,17 +197,27 @@ void CCaptureDlg::PaintSnapshot(cairo_t* cr) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
+    if (!dimmed.IsNull()) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, 0, 0, screenWidth, screenHeight);
+        cairo_rectangle(cr, dimmed.left, dimmed.top, dimmed.Width(), dimmed.Height());
+        cairo_set_source_rgba(cr, 0, 0, 0, dimAlpha);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
 }
 
 bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     cairo_t* cr = context->cobj();
-    PaintSnapshot(cr);
-    if (controller.Tracker().IsShown()) {
+    RRectTracker& tracker = controller.Tracker();
+    dimmed = tracker.IsShown() ? tracker.GetRect() : RRect{};
+    PaintScene(cr);
+    if (tracker.IsShown()) {
         cairo_save(cr);
         cairo_scale(cr, 1.0 / scale, 1.0 / scale);
         RCairoTrackerPainter painter(cr);
-        controller.Tracker().Draw(painter);
+        tracker.Draw(painter);
         cairo_restore(cr);
     }
     const bool handled = Gtk::Window::on_draw(context);
@@ -245,63 +234,105 @@ bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     return handled;
 }
 
-void CCaptureDlg::DrawTracker(RTracker& tracker) {
-    RRegionTrackerPainter region;
-    tracker.Draw(region);
-    // Not on the screen yet: the tracker appears with the first full paint.
+void CCaptureDlg::RepaintDevice(const cairo_region_t* scene, RTracker* tracker) {
     Glib::RefPtr<Gdk::Window> w = get_window();
-    if (!w || !get_mapped() || cairo_region_is_empty(region.Region())) return;
-    cairo_region_t* logical = LogicalRegion(region.Region());
-    GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), logical);
-    cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
-    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-    RCairoTrackerPainter painter(cr);
-    tracker.Draw(painter);
-    gdk_window_end_draw_frame(w->gobj(), dc);
-    cairo_region_destroy(logical);
+    if (!w || !get_mapped()) return;
+    const cairo_rectangle_int_t screen{0, 0, screenWidth, screenHeight};
+    cairo_region_t* device = scene ? cairo_region_copy(scene) : cairo_region_create();
+    cairo_region_intersect_rectangle(device, &screen);
+    cairo_region_t* frame = cairo_region_copy(device);
+    RRegionTrackerPainter outline;
+    if (tracker) {
+        tracker->Draw(outline);
+        cairo_region_union(frame, outline.Region());
+    }
+    if (!cairo_region_is_empty(frame)) {
+        cairo_region_t* logical = LogicalRegion(frame);
+        GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), logical);
+        cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
+        if (!cairo_region_is_empty(device)) {
+            cairo_save(cr);
+            cairo_region_t* clip = LogicalRegion(device);
+            gdk_cairo_region(cr, clip);
+            cairo_clip(cr);
+            PaintScene(cr);
+            cairo_region_destroy(clip);
+            cairo_restore(cr);
+        }
+        if (tracker) {
+            cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+            RCairoTrackerPainter painter(cr);
+            tracker->Draw(painter);
+        }
+        gdk_window_end_draw_frame(w->gobj(), dc);
+        cairo_region_destroy(logical);
+    }
+    cairo_region_destroy(frame);
+    cairo_region_destroy(device);
+}
+
+void CCaptureDlg::DrawTracker(RTracker& tracker) {
+    // The dimming follows the selection: what changed sides between the old and the new
+    // rectangle is repainted with the outline, nothing else.
+    const auto* rectTracker = dynamic_cast<const RRectTracker*>(&tracker);
+    const RRect r = rectTracker ? rectTracker->GetRect() : dimmed;
+    cairo_region_t* changed = nullptr;
+    if (r != dimmed && get_mapped()) {
+        changed = RectRegion(r);
+        if (dimmed.IsNull()) {
+            cairo_region_t* all = RectRegion(RRect{0, 0, screenWidth, screenHeight});
+            cairo_region_subtract(all, changed);
+            cairo_region_destroy(changed);
+            changed = all;
+        } else {
+            cairo_region_t* old = RectRegion(dimmed);
+            cairo_region_t* both = cairo_region_copy(old);
+            cairo_region_intersect(both, changed);
+            cairo_region_union(changed, old);
+            cairo_region_subtract(changed, both);
+            cairo_region_destroy(both);
+            cairo_region_destroy(old);
+        }
+        dimmed = r;
+    }
+    RepaintDevice(changed, &tracker);
+    if (changed) cairo_region_destroy(changed);
 }
 
 bool CCaptureDlg::RestoreArea(const RRect& area) {
-    Glib::RefPtr<Gdk::Window> w = get_window();
-    if (!w || !get_mapped()) return false;
-    const cairo_rectangle_int_t screen{0, 0, screenWidth, screenHeight};
-    const cairo_rectangle_int_t r{area.left, area.top, area.Width(), area.Height()};
-    cairo_region_t* device = cairo_region_create_rectangle(&r);
-    cairo_region_intersect_rectangle(device, &screen);
-    if (!cairo_region_is_empty(device)) {
-        cairo_region_t* region = LogicalRegion(device);
-        GdkDrawingContext* dc = gdk_window_begin_draw_frame(w->gobj(), region);
-        cairo_t* cr = gdk_drawing_context_get_cairo_context(dc);
-        gdk_cairo_region(cr, region);
-        cairo_clip(cr);
-        PaintSnapshot(cr);
-        gdk_window_end_draw_frame(w->gobj(), dc);
-        cairo_region_destroy(region);
-    }
+    if (!get_window() || !get_mapped()) return false;
+    cairo_region_t* device = RectRegion(area);
+    RepaintDevice(device, nullptr);
     cairo_region_destroy(device);
     return true;
 }
 
-void CCaptureDlg::OnTimer(int id) {
-    if (id == CCaptureController::TIMER_SHOW_PANEL) {
-        panelTimer.disconnect();
-        ShowPanel();
+void CCaptureDlg::AfterInput() {
+    UpdateCursor();
+    if (running && !dimmed.IsNull() && !controller.Tracker().IsShown()) {
+        // The selection is gone, and with it the dimming.
+        dimmed = RRect{};
+        cairo_region_t* all = RectRegion(RRect{0, 0, screenWidth, screenHeight});
+        RepaintDevice(all, nullptr);
+        cairo_region_destroy(all);
     }
-    controller.OnTimer(id);
 }
 
 void CCaptureDlg::ShowPanel() {
+    panelTimer.disconnect();
     if (panel.HasWindow() || !running) return;
-    if (!panel.Create(*this, (screenWidth + scale - 1) / scale, scale)) return;
+    if (!panel.Create(*this, snapshot.GetDC(), scale)) return;
     panel.Dock(1);
+    const RRect place = panel.Rules().TopLeftPlace();
     const int w = panel.PictureWidth();
     const int h = panel.PictureHeight();
-    panel.move(kPanelX, -h);
+    const int top = panel.Rules().Monitor().top;
+    panel.move(place.left, top - h);
     panel.resize(w, h);
     panel.show();
     GdkDisplay* display = gdk_display_get_default();
-    for (int y = -h; y <= kPanelTop; y += kPanelStep) {
-        panel.move(kPanelX, y);
+    for (int y = top - h; y <= place.top; y += kPanelStep) {
+        panel.move(place.left, y);
         gdk_display_flush(display);
         g_usleep(1000);
     }
@@ -309,46 +340,30 @@ void CCaptureDlg::ShowPanel() {
 
 void CCaptureDlg::SetHintMode(int mode) { panel.SetHintMode(mode); }
 
-void CCaptureDlg::PanelUpdateAt(const RPoint& p) { panel.UpdateAt(p); }
-
-void CCaptureDlg::SetPositionText(const std::string& text) { positionBox.SetWindowText(text); }
-
-void CCaptureDlg::PlacePositionBox(int x, int y) {
-    const int w = RUiBuilder::DialogUnits(positionBoxWidthDu) * scale;
-    const int h = RUiBuilder::DialogUnits(positionBoxHeightDu) * scale;
-    int bx = x + 3;
-    if (x + 3 + w >= screenWidth) bx = x - w - 3;
-    int by = y - h - 3;
-    if (by <= 0) by = y + 3;
+void CCaptureDlg::ShowPositionBox(const std::string& text, const RPoint& p) {
+    positionBox.SetWindowText(text);
+    // Beside the pointer, on the pointer's monitor.
+    const RRect m = MonitorAt(p);
+    int bx = p.x + 3;
+    if (p.x + 3 + boxWidth >= m.right) bx = p.x - boxWidth - 3;
+    int by = p.y - boxHeight - 3;
+    if (by <= m.top) by = p.y + 3;
     positionWindow.move(bx / scale, by / scale);
     positionWindow.queue_draw();
+    positionWindow.show();
 }
 
-void CCaptureDlg::ShowPositionBox(bool show) {
-    if (show) {
-        positionWindow.show();
-    } else {
-        positionWindow.hide();
-    }
-}
+void CCaptureDlg::HidePositionBox() { positionWindow.hide(); }
 
-// The overlay holds the whole seat for its lifetime, so every pointer event already comes here.
-void CCaptureDlg::CapturePointer() {}
-void CCaptureDlg::ReleasePointer() {}
-
-void CCaptureDlg::ArmTimer(sigc::connection& timer, int id, int ms) {
-    timer.disconnect();
-    timer = Glib::signal_timeout().connect(
-        [this, id] {
-            OnTimer(id);
+void CCaptureDlg::ArmFinishTimer() {
+    finishTimer.disconnect();
+    finishTimer = Glib::signal_timeout().connect(
+        [this] {
+            controller.Finish();
             return false;
         },
-        ms);
+        150);
 }
-
-void CCaptureDlg::ArmFinishTimer() { ArmTimer(finishTimer, CCaptureController::TIMER_FINISH, 150); }
-
-void CCaptureDlg::KillFinishTimer() { finishTimer.disconnect(); }
 
 RPoint CCaptureDlg::GetCursorPos() const {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -361,14 +376,14 @@ RPoint CCaptureDlg::GetCursorPos() const {
 void CCaptureDlg::UpdateCursor() {
     Glib::RefPtr<Gdk::Window> w = get_window();
     if (!w) return;
-    int id = controller.OnSetCursor();
-    if (id == 0) id = IDC_CAPTURE_CURSOR;
-    if (id == currentCursor) return;
-    auto it = cursors.find(id);
+    const char* chosen = controller.OnSetCursor();
+    const std::string name = chosen ? chosen : kOwnCursor;
+    if (name == currentCursor) return;
+    auto it = cursors.find(name);
     if (it == cursors.end()) {
         Glib::RefPtr<Gdk::Cursor> cursor;
         Glib::RefPtr<Gdk::Display> display = Gdk::Display::get_default();
-        if (id == IDC_CAPTURE_CURSOR) {
+        if (!chosen) {
             GError* error = nullptr;
             GdkPixbuf* pixbuf = gdk_pixbuf_new_from_resource(
                 RResources::Path("cursors/capture.png").c_str(), &error);
@@ -377,13 +392,13 @@ void CCaptureDlg::UpdateCursor() {
                 g_object_unref(pixbuf);
             }
             if (error) g_error_free(error);
-        } else if (const char* name = CursorName(id)) {
-            cursor = Glib::wrap(gdk_cursor_new_from_name(display->gobj(), name));
+        } else {
+            cursor = Glib::wrap(gdk_cursor_new_from_name(display->gobj(), chosen));
         }
-        it = cursors.emplace(id, cursor).first;
+        it = cursors.emplace(name, cursor).first;
     }
     w->set_cursor(it->second);
-    currentCursor = id;
+    currentCursor = name;
 }
 
 bool CCaptureDlg::on_button_press_event(GdkEventButton* event) {
@@ -395,7 +410,7 @@ bool CCaptureDlg::on_button_press_event(GdkEventButton* event) {
             controller.OnLButtonDblClk(p);
         }
     }
-    UpdateCursor();
+    AfterInput();
     return true;
 }
 
@@ -406,7 +421,7 @@ bool CCaptureDlg::on_button_release_event(GdkEventButton* event) {
     } else if (event->button == 3) {
         controller.OnRButtonUp(p);
     }
-    UpdateCursor();
+    AfterInput();
     return true;
 }
 
@@ -414,22 +429,22 @@ bool CCaptureDlg::on_motion_notify_event(GdkEventMotion* event) {
     const RPoint p = DevicePoint(event->x_root, event->y_root);
     panel.UpdateAt(p);
     controller.OnMouseMove(p);
-    UpdateCursor();
+    AfterInput();
     return true;
 }
 
-void CCaptureDlg::PreTranslateKey(int vk) {
+void CCaptureDlg::OnKey(unsigned keyval) {
     if (!running) return;
-    if (controller.OnKeyDown(vk)) {
-        UpdateCursor();
+    if (controller.OnKeyDown(keyval)) {
+        AfterInput();
         return;
     }
-    // The dialog's own keys: Escape cancels and Enter confirms, and both end with IDCANCEL here.
-    if (vk == CCaptureController::VK_ESCAPE || vk == CCaptureController::VK_RETURN) OnCancel();
+    // The overlay's own keys: Escape and Enter both leave it with IDCANCEL.
+    if (keyval == GDK_KEY_Escape || keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter)
+        EndDialog(IDCANCEL, RRect{});
 }
 
 bool CCaptureDlg::on_key_press_event(GdkEventKey* event) {
-    const int vk = VirtualKey(event->keyval);
-    if (vk) PreTranslateKey(vk);
+    OnKey(event->keyval);
     return true;
 }

@@ -17,6 +17,7 @@
 #include <gtkmm/window.h>
 
 #include <map>
+#include <string>
 
 #include "CCaptureController.h"
 #include "CCaptureInfoDlg.h"
@@ -27,14 +28,14 @@
 
 class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWindow {
 public:
-    // The control id of the position box and the cursor id of the overlay's own cursor.
-    static constexpr int IDC_POSITION = 11018;
-    static constexpr int IDC_CAPTURE_CURSOR = 11014;
-    // The position box's size in dialog units.
+    // The position box's smallest size in dialog units; it grows to fit the largest numbers
+    // of the covered desktop.
     static constexpr int positionBoxWidthDu = 40;
     static constexpr int positionBoxHeightDu = 53;
+    // How much of the frozen picture outside the selection shows through the dimming.
+    static constexpr double dimAlpha = 0.4;
 
-    // Takes the snapshot of the whole screen at once. GTK must be initialised.
+    // Takes the snapshot of the whole desktop (every monitor) at once. GTK must be initialised.
     CCaptureDlg();
     ~CCaptureDlg() override;
 
@@ -43,35 +44,25 @@ public:
     int DoModal();
     // The confirmed selection; meaningful after IDOK.
     void GetResultRect(RRect* out) const { *out = resultRect; }
-    // The frozen screen (CAIRO_FORMAT_RGB24, screen-sized, device pixels), valid until this
+    // The frozen screen (CAIRO_FORMAT_RGB24, desktop-sized, device pixels), valid until this
     // object is destroyed, or longer for a caller that takes its own reference to it; null when
-    // the screen could not be read.
+    // the screen could not be read. It is never dimmed or drawn on.
     cairo_surface_t* GetSnapshotDC() const { return snapshot.GetDC(); }
 
     // Called once the overlay's first frame has reached the screen (for measurements).
     void SetFirstFrameCallback(std::function<void()> callback) { firstFrame = std::move(callback); }
 
-    // Handles a key as the overlay's key pre-translation does (a virtual key code).
-    void PreTranslateKey(int vk);
-
     // ICaptureView.
     void SetHintMode(int mode) override;
-    void PanelUpdateAt(const RPoint& p) override;
-    void SetPositionText(const std::string& text) override;
-    void PlacePositionBox(int x, int y) override;
-    void ShowPositionBox(bool show) override;
-    void CapturePointer() override;
-    void ReleasePointer() override;
+    void ShowPositionBox(const std::string& text, const RPoint& p) override;
+    void HidePositionBox() override;
     void ArmFinishTimer() override;
-    void KillFinishTimer() override;
     RPoint GetCursorPos() const override;
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
     void EndDialog(int result, const RRect& rect) override;
-    void OnCancel() override;
 
     // ITrackerWindow.
-    bool HasWindow() const override;
     void DrawTracker(RTracker& tracker) override;
     bool RestoreArea(const RRect& area) override;
 
@@ -85,21 +76,27 @@ protected:
 
 private:
     void OnInitDialog();
-    void OnTimer(int id);
-    // (Re)arms the one-shot timer id, which calls OnTimer(id) after ms milliseconds.
-    void ArmTimer(sigc::connection& timer, int id, int ms);
     void ShowPanel();
+    // Handles a key as the overlay does (a GDK key value), also when the panel passes it on.
+    void OnKey(unsigned keyval);
+    // After each input: the cursor for the pointer, and the dimming gone with the selection.
+    void AfterInput();
     void UpdateCursor();
     bool TryGrab();
     void Ungrab();
     // Ends the timers and the grabs; safe to call more than once.
     void StopInput();
-    // Paints the snapshot on cr (in GTK's units), one snapshot pixel per device pixel.
-    void PaintSnapshot(cairo_t* cr);
+    // Paints the scene without the tracker on cr (in GTK's units): the snapshot, one snapshot
+    // pixel per device pixel, dimmed outside the selection while there is one.
+    void PaintScene(cairo_t* cr);
+    // Repaints the scene in a region of device pixels at once, then the tracker when given.
+    void RepaintDevice(const cairo_region_t* device, RTracker* tracker);
     // A point in GTK's units as device pixels, and a region of device pixels in GTK's units
     // (rounded out; the caller owns it).
     RPoint DevicePoint(double x, double y) const;
     cairo_region_t* LogicalRegion(const cairo_region_t* device) const;
+    // The area in device pixels of the monitor at (or nearest to) the device point p.
+    RRect MonitorAt(const RPoint& p) const;
 
     RScreenSnapshot snapshot;
     CCaptureInfoDlg panel;
@@ -108,8 +105,12 @@ private:
     CCaptureController controller;
     REdit positionBox;
     RRect resultRect;
+    // The selection the dimming on the screen leaves out; null while nothing is dimmed.
+    RRect dimmed;
 
     Gtk::Window positionWindow{Gtk::WINDOW_POPUP};
+    int boxWidth = 0;  // device pixels
+    int boxHeight = 0;
     // Device pixels per GTK unit (GDK_SCALE). Selection, tracker and position box placement work
     // in device pixels, as the snapshot does; windows are placed in GTK's units.
     int scale = 1;
@@ -122,6 +123,6 @@ private:
     sigc::connection finishTimer;
     sigc::connection grabRetry;
     std::function<void()> firstFrame;
-    std::map<int, Glib::RefPtr<Gdk::Cursor>> cursors;
-    int currentCursor = -1;
+    std::map<std::string, Glib::RefPtr<Gdk::Cursor>> cursors;
+    std::string currentCursor;
 };

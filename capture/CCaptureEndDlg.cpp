@@ -6,7 +6,6 @@
 #include <gtkmm/textview.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "CCaptureFileChooser.h"
@@ -14,7 +13,7 @@
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
 #include "RStrings.h"
-#include "RUiBuilder.h"
+#include "RUiDialog.h"
 
 namespace {
 
@@ -46,20 +45,12 @@ CCaptureEndDlg::CCaptureEndDlg(Gtk::Window* parent, const RProfileStore& profile
     : m_pParent(parent), m_profile(profile) {}
 
 int CCaptureEndDlg::DoModal() {
-    Glib::RefPtr<Gtk::Builder> builder = RUiBuilder::Load("CCaptureEndDlg.ui");
-    if (!builder) return IDCANCEL;
-    Gtk::Dialog* raw = nullptr;
-    Gtk::Button* close = nullptr;
-    Gtk::Button* saveAs = nullptr;
-    Gtk::CheckButton* noMorePrompt = nullptr;
-    Gtk::TextView* text = nullptr;
-    builder->get_widget("dialog", raw);
-    std::unique_ptr<Gtk::Dialog> dialog(raw);  // a top-level of the builder: ours to delete
-    builder->get_widget("IDOK", close);
-    builder->get_widget("IDC_SAVE_AS", saveAs);
-    builder->get_widget("IDC_NO_MORE_PROMPT", noMorePrompt);
-    builder->get_widget("IDC_NOTICE_TEXT", text);
-    if (!dialog || !close || !saveAs || !noMorePrompt || !text) return IDCANCEL;
+    RUiDialog dialog("CCaptureEndDlg.ui");
+    auto* close = dialog.Control<Gtk::Button>("IDOK");
+    auto* saveAs = dialog.Control<Gtk::Button>("IDC_SAVE_AS");
+    auto* noMorePrompt = dialog.Control<Gtk::CheckButton>("IDC_NO_MORE_PROMPT");
+    auto* text = dialog.Control<Gtk::TextView>("IDC_NOTICE_TEXT");
+    if (!dialog.Complete()) return IDCANCEL;
 
     if (m_beforeShow) m_beforeShow(*this);
     text->get_buffer()->set_text(m_strText);
@@ -70,17 +61,19 @@ int CCaptureEndDlg::DoModal() {
     // The template's tab order, which is not the order of the controls on the screen.
     const std::vector<Gtk::Widget*> order{close, noMorePrompt, text, saveAs};
     dialog->signal_key_press_event().connect(
-        [&dialog, order](GdkEventKey* event) { return FollowTabOrder(*dialog, order, event); },
+        [&dialog, order](GdkEventKey* event) {
+            return FollowTabOrder(*dialog.Get(), order, event);
+        },
         false);
     if (m_mapped) {
         dialog->signal_map_event().connect([this, &dialog](GdkEventAny*) {
-            m_mapped(*dialog);
+            m_mapped(*dialog.Get());
             return false;
         });
     }
 
-    m_pDialog = dialog.get();
-    const int result = RUiBuilder::RunModal(*dialog, m_pParent, *close);
+    m_pDialog = dialog.Get();
+    const int result = dialog.RunModal(m_pParent, *close);
     m_pDialog = nullptr;
     if (result == IDOK) m_bNoMorePrompt = noMorePrompt->get_active();
     return result == IDOK ? IDOK : IDCANCEL;

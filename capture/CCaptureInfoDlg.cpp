@@ -3,9 +3,7 @@
 #include <gdk/gdk.h>
 #include <glibmm/main.h>
 
-#include "CCaptureController.h"
 #include "RMemDC.h"
-#include "RScreenSnapshot.h"
 #include "RStrings.h"
 #include "RUiBuilder.h"
 
@@ -52,9 +50,10 @@ int CCaptureInfoDlg::PictureHeight() const {
     return background ? cairo_image_surface_get_height(background) : 0;
 }
 
-bool CCaptureInfoDlg::Create(Gtk::Window& parent, int screenWidth, int deviceScale) {
+bool CCaptureInfoDlg::Create(Gtk::Window& parent, cairo_surface_t* frozenDesktop, int deviceScale) {
     if (created) return true;
     scale = deviceScale > 0 ? deviceScale : 1;
+    frozen = frozenDesktop;
     LoadBackground();
     if (!background) return false;
     set_transient_for(parent);
@@ -83,11 +82,37 @@ bool CCaptureInfoDlg::Create(Gtk::Window& parent, int screenWidth, int deviceSca
 
     SetHintMode(rules.mode);
     rgbLabel.SetText(RStrings::Get(IDS_RGB_LABEL));
-    rgbValue.SetText(CCaptureInfoRules::FormatColor(0));
-    rules.SetColor(0);
-    rules.SetPlaces(w, h, screenWidth);
+    // The readout starts with the pixel under the pointer.
+    const RPoint pointer = PointerPosition();
+    uint32_t rgb = 0;
+    FrozenPixel(RPoint{pointer.x * scale, pointer.y * scale}, &rgb);
+    rgbValue.SetText(CCaptureInfoRules::FormatColor(rgb));
+    rules.SetColor(rgb);
+    PlaceOnMonitorAt(pointer);
     realize();
     created = true;
+    return true;
+}
+
+void CCaptureInfoDlg::PlaceOnMonitorAt(const RPoint& logical) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor =
+        display ? gdk_display_get_monitor_at_point(display, logical.x, logical.y) : nullptr;
+    GdkRectangle g{0, 0, 0, 0};
+    if (monitor) gdk_monitor_get_geometry(monitor, &g);
+    rules.SetPlaces(PictureWidth(), PictureHeight(),
+                    RRect{g.x, g.y, g.x + g.width, g.y + g.height});
+}
+
+bool CCaptureInfoDlg::FrozenPixel(const RPoint& p, uint32_t* rgb) const {
+    if (!frozen || cairo_surface_get_type(frozen) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const int w = cairo_image_surface_get_width(frozen);
+    const int h = cairo_image_surface_get_height(frozen);
+    const unsigned char* data = cairo_image_surface_get_data(frozen);
+    if (!data || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return false;
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        data + static_cast<size_t>(p.y) * cairo_image_surface_get_stride(frozen));
+    *rgb = row[p.x] & 0xFFFFFF;
     return true;
 }
 
@@ -127,19 +152,24 @@ void CCaptureInfoDlg::Dock(int where) {
 
 void CCaptureInfoDlg::UpdateAt(const RPoint& point) {
     if (!created) return;
+    const RPoint logical{point.x / scale, point.y / scale};
+    if (!rules.Monitor().PtIn(logical.x, logical.y)) {
+        // Another monitor: the panel goes to its place there.
+        const RRect before = rules.Monitor();
+        PlaceOnMonitorAt(logical);
+        if (rules.Monitor() != before) Dock(1);
+    }
     int x = 0, y = 0;
     get_position(x, y);
     const RRect window{x, y, x + PictureWidth(), y + PictureHeight()};
-    if (window.PtIn(point.x / scale, point.y / scale)) Dock(-1);
+    if (window.PtIn(logical.x, logical.y)) Dock(-1);
     if (!rgbValue.get_realized()) return;
     uint32_t rgb = 0;
-    if (!RScreenSnapshot::GetPixel(RScreenSnapshot::DefaultDisplay(), point.x, point.y, &rgb))
-        return;
-    SetColor(MakeRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    if (FrozenPixel(point, &rgb)) SetColor(rgb);
 }
 
-void CCaptureInfoDlg::SetColor(RColorRef color) {
-    if (rules.SetColor(color)) rgbValue.SetText(CCaptureInfoRules::FormatColor(color));
+void CCaptureInfoDlg::SetColor(uint32_t rgb) {
+    if (rules.SetColor(rgb)) rgbValue.SetText(CCaptureInfoRules::FormatColor(rgb));
 }
 
 void CCaptureInfoDlg::RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect) {
@@ -189,21 +219,12 @@ bool CCaptureInfoDlg::on_motion_notify_event(GdkEventMotion* event) {
 }
 
 bool CCaptureInfoDlg::on_key_press_event(GdkEventKey* event) {
-    int vk = 0;
-    switch (event->keyval) {
-        case GDK_KEY_Escape:
-            vk = CCaptureController::VK_ESCAPE;
-            break;
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-            vk = CCaptureController::VK_RETURN;
-            break;
-        default:
-            return Gtk::Window::on_key_press_event(event);
-    }
+    const unsigned keyval = event->keyval;
+    if (keyval != GDK_KEY_Escape && keyval != GDK_KEY_Return && keyval != GDK_KEY_KP_Enter)
+        return Gtk::Window::on_key_press_event(event);
     if (keyForward) {
         auto forward = keyForward;
-        Glib::signal_idle().connect_once([forward, vk] { forward(vk); });
+        Glib::signal_idle().connect_once([forward, keyval] { forward(keyval); });
     }
     return true;
 }

@@ -20,10 +20,12 @@ public:
     CCaptureInfoDlg();
     ~CCaptureInfoDlg() override;
 
-    // Creates the panel's window above parent (not shown yet): labels, texts, the two places.
-    // screenWidth is the screen's width in GTK's units, deviceScale the device pixels per unit.
+    // Creates the panel's window above parent (not shown yet): labels, texts, and the two places
+    // on the monitor under the pointer. frozen is the frozen desktop (device pixels; may be
+    // null) from which the colour readout is read, starting with the pixel under the pointer;
+    // it must outlive the panel's window. deviceScale is the device pixels per GTK unit.
     // Returns false when the background picture is missing.
-    bool Create(Gtk::Window& parent, int screenWidth, int deviceScale = 1);
+    bool Create(Gtk::Window& parent, cairo_surface_t* frozen, int deviceScale = 1);
     // True between Create and Destroy.
     bool HasWindow() const { return created; }
     // Hides the window for good; the object keeps its state.
@@ -34,15 +36,17 @@ public:
     int HintMode() const { return rules.mode; }
     // 1: to the top-left place; 2: to the top-right place; -1: away from the pointer; else nothing.
     void Dock(int where);
-    // Follows the screen point (device pixels): keeps out of its way and shows the colour the
-    // screen has there.
+    // Follows the screen point (device pixels): moves to the point's monitor when it changes,
+    // keeps out of its way, and shows the colour the frozen desktop has there.
     void UpdateAt(const RPoint& point);
-    // Shows color in the readout when it differs from the last colour shown.
-    void SetColor(RColorRef color);
+    // Shows rgb (0xRRGGBB) in the readout when it differs from the last colour shown.
+    void SetColor(uint32_t rgb);
 
-    // Escape and Enter pressed on the panel are posted to this function (a virtual key code),
+    // Escape and Enter pressed on the panel are posted to this function (a GDK key value),
     // later, from the main loop.
-    void SetKeyForward(std::function<void(int vk)> forward) { keyForward = std::move(forward); }
+    void SetKeyForward(std::function<void(unsigned keyval)> forward) {
+        keyForward = std::move(forward);
+    }
 
     const CCaptureInfoRules& Rules() const { return rules; }
     // The picture's size.
@@ -61,6 +65,10 @@ protected:
 private:
     void LoadBackground();
     RPoint PointerPosition() const;
+    // Computes the places on the monitor at (or nearest to) the point in GTK's units.
+    void PlaceOnMonitorAt(const RPoint& logical);
+    // The frozen desktop's pixel at the device point, as 0xRRGGBB; false outside it.
+    bool FrozenPixel(const RPoint& device, uint32_t* rgb) const;
 
     RStatic hint3, hint2, hint1;
     RStatic rgbValue;
@@ -71,5 +79,6 @@ private:
     Gtk::Fixed fixed;
     bool created = false;
     int scale = 1;
-    std::function<void(int)> keyForward;
+    cairo_surface_t* frozen = nullptr;
+    std::function<void(unsigned)> keyForward;
 };

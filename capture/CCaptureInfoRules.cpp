@@ -18,17 +18,18 @@ std::array<std::string, 3> CCaptureInfoRules::HintTexts(int mode) {
     }
 }
 
-std::string CCaptureInfoRules::FormatColor(RColorRef color) {
+std::string CCaptureInfoRules::FormatColor(uint32_t rgb) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, RStrings::Get(IDS_RGB_FORMAT).c_str(),
-                  static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
+                  static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
     return buffer;
 }
 
-void CCaptureInfoRules::SetPlaces(int w, int h, int screenWidth) {
-    topLeftPlace = RRect{10, 10, w + 10, h + 10};
-    topRightPlace = RRect{screenWidth - w - 10, 10, screenWidth - 10, h + 10};
+void CCaptureInfoRules::SetPlaces(int w, int h, const RRect& m) {
+    monitor = m;
+    topLeftPlace = RRect{m.left + 10, m.top + 10, m.left + w + 10, m.top + h + 10};
+    topRightPlace = RRect{m.right - w - 10, m.top + 10, m.right - 10, m.top + h + 10};
 }
 
 CCaptureInfoRules::Place CCaptureInfoRules::DockTarget(int where, const RPoint& pointer) const {
@@ -50,8 +51,8 @@ const RRect& CCaptureInfoRules::PlaceRect(Place place) const {
     return place == PLACE_TOP_RIGHT ? topRightPlace : topLeftPlace;
 }
 
-bool CCaptureInfoRules::SetColor(RColorRef color) {
-    if (color == lastColor) return false;
-    lastColor = color;
+bool CCaptureInfoRules::SetColor(uint32_t rgb) {
+    if (rgb == lastColor) return false;
+    lastColor = rgb;
     return true;
 }

@@ -8,13 +8,6 @@
 
 #include "RRect.h"
 
-// A colour as 0x00BBGGRR: red in the low byte, green in the second, blue in the third.
-using RColorRef = uint32_t;
-constexpr RColorRef MakeRGB(int r, int g, int b) {
-    return static_cast<RColorRef>(r & 0xFF) | (static_cast<RColorRef>(g & 0xFF) << 8) |
-           (static_cast<RColorRef>(b & 0xFF) << 16);
-}
-
 class CCaptureInfoRules {
 public:
     // Places a Dock call can choose.
@@ -22,12 +15,14 @@ public:
 
     // The three hint lines of mode; all empty for a mode other than 1, 2 and 3.
     static std::array<std::string, 3> HintTexts(int mode);
-    // The readout "(%3d,%3d,%3d)" of the colour.
-    static std::string FormatColor(RColorRef color);
+    // The readout "(%3d,%3d,%3d)" of the colour rgb (0xRRGGBB).
+    static std::string FormatColor(uint32_t rgb);
 
-    // Computes the two places from the panel's size w x h and the screen width screenWidth:
-    // 10 pixels from the top edge and from the left or right edge.
-    void SetPlaces(int w, int h, int screenWidth);
+    // Computes the two places from the panel's size w x h and the monitor's area: 10 pixels
+    // from the monitor's top edge and from its left or right edge.
+    void SetPlaces(int w, int h, const RRect& monitor);
+    // The monitor area of the last SetPlaces.
+    const RRect& Monitor() const { return monitor; }
     const RRect& TopLeftPlace() const { return topLeftPlace; }
     const RRect& TopRightPlace() const { return topRightPlace; }
 
@@ -37,14 +32,16 @@ public:
     Place DockTarget(int where, const RPoint& pointer) const;
     const RRect& PlaceRect(Place place) const;
 
-    // Records color when it differs from the last colour shown; returns true when it did.
-    bool SetColor(RColorRef color);
-    RColorRef LastColor() const { return lastColor; }
+    // Records rgb (0xRRGGBB) when it differs from the last colour shown; returns true when it
+    // did.
+    bool SetColor(uint32_t rgb);
+    uint32_t LastColor() const { return lastColor; }
 
     int mode = 0;
 
 private:
     RRect topLeftPlace;
     RRect topRightPlace;
-    RColorRef lastColor = 0;
+    RRect monitor;
+    uint32_t lastColor = 0;
 };

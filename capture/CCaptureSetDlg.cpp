@@ -2,36 +2,22 @@
 
 #include <gtkmm/button.h>
 
-#include <memory>
-
 #include "CCaptureFileChooser.h"
 #include "RStrings.h"
-#include "RUiBuilder.h"
+#include "RUiDialog.h"
 
 CCaptureSetDlg::CCaptureSetDlg(Gtk::Window* parent) : m_pParent(parent) {}
 
 int CCaptureSetDlg::DoModal() {
-    Glib::RefPtr<Gtk::Builder> builder = RUiBuilder::Load("CCaptureSetDlg.ui");
-    if (!builder) return IDCANCEL;
-    Gtk::Dialog* raw = nullptr;
-    Gtk::Button* ok = nullptr;
-    Gtk::Button* cancel = nullptr;
-    Gtk::Entry* path = nullptr;
-    Gtk::Button* browse = nullptr;
-    Gtk::CheckButton* toFile = nullptr;
-    Gtk::CheckButton* toClipboard = nullptr;
-    Gtk::CheckButton* endNotify = nullptr;
-    builder->get_widget("dialog", raw);
-    std::unique_ptr<Gtk::Dialog> dialog(raw);  // a top-level of the builder: ours to delete
-    builder->get_widget("IDOK", ok);
-    builder->get_widget("IDCANCEL", cancel);
-    builder->get_widget("IDC_CAPTURE_FILE", path);
-    builder->get_widget("IDC_CAPTURE_BROWSE", browse);
-    builder->get_widget("IDC_TO_FILE", toFile);
-    builder->get_widget("IDC_TO_CLIPBOARD", toClipboard);
-    builder->get_widget("IDC_END_NOTIFY", endNotify);
-    if (!dialog || !ok || !cancel || !path || !browse || !toFile || !toClipboard || !endNotify)
-        return IDCANCEL;
+    RUiDialog dialog("CCaptureSetDlg.ui");
+    auto* ok = dialog.Control<Gtk::Button>("IDOK");
+    auto* cancel = dialog.Control<Gtk::Button>("IDCANCEL");
+    auto* path = dialog.Control<Gtk::Entry>("IDC_CAPTURE_FILE");
+    auto* browse = dialog.Control<Gtk::Button>("IDC_CAPTURE_BROWSE");
+    auto* toFile = dialog.Control<Gtk::CheckButton>("IDC_TO_FILE");
+    auto* toClipboard = dialog.Control<Gtk::CheckButton>("IDC_TO_CLIPBOARD");
+    auto* endNotify = dialog.Control<Gtk::CheckButton>("IDC_END_NOTIFY");
+    if (!dialog.Complete()) return IDCANCEL;
 
     path->set_text(m_strFilePath);
     toFile->set_active(m_bToFile);
@@ -39,9 +25,9 @@ int CCaptureSetDlg::DoModal() {
     endNotify->set_active(m_bEndNotify);
     ok->signal_clicked().connect([&dialog] { dialog->response(IDOK); });
     cancel->signal_clicked().connect([&dialog] { dialog->response(IDCANCEL); });
-    browse->signal_clicked().connect([&dialog, path] { OnBrowse(*dialog, *path); });
+    browse->signal_clicked().connect([&dialog, path] { OnBrowse(*dialog.Get(), *path); });
 
-    const int result = RUiBuilder::RunModal(*dialog, m_pParent, *ok);
+    const int result = dialog.RunModal(m_pParent, *ok);
     if (result == IDOK) {
         m_strFilePath = path->get_text();
         m_bToFile = toFile->get_active();

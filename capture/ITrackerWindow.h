@@ -9,8 +9,6 @@ class RTracker;
 class ITrackerWindow {
 public:
     virtual ~ITrackerWindow() = default;
-    // True while the window exists; a tracker accepts only an owner that has one.
-    virtual bool HasWindow() const = 0;
     // Draws the tracker on the window at once, outside of any paint: the window opens a drawing
     // context on itself, calls tracker.Draw with it and closes it again.
     virtual void DrawTracker(RTracker& tracker) = 0;

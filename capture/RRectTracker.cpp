@@ -3,8 +3,8 @@
 #include <algorithm>
 
 RRectTracker::RRectTracker()
-    : cursors{IDC_SIZENWSE, IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE,
-              IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE,   IDC_SIZEALL} {}
+    : cursors{"nwse-resize", "ns-resize",   "nesw-resize", "ew-resize", "nwse-resize",
+              "ns-resize",   "nesw-resize", "ew-resize",   "move"} {}
 
 void RRectTracker::Relayout() {
     const int midX = (rect.left + rect.right) / 2;
@@ -209,4 +209,18 @@ void RRectTracker::Reset() {
     anchor = RPoint{};
     active = 0;
     for (RTrackerHandle& handle : handles) handle.Clear();
+}
+
+void RRectTracker::Restore(const RRect& r) {
+    sizing = false;
+    moving = false;
+    if (r.IsNull()) {
+        Reset();
+        return;
+    }
+    if (shown && r == rect) return;
+    if (shown) RequestRepaint(nullptr);
+    rect = r;
+    Relayout();
+    Redraw();
 }

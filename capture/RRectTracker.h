@@ -13,14 +13,6 @@
 enum : int { HIT_HANDLE = 1, HIT_INSIDE = 2, HIT_EDGE = 3, HIT_OUTSIDE = 4 };
 // Side codes of SideHitTest.
 enum : int { SIDE_TOP = 1, SIDE_RIGHT = 2, SIDE_BOTTOM = 3, SIDE_LEFT = 4, SIDE_NONE = -1 };
-// The standard cursors the tracker names, with their system numbers.
-enum RCursorId : int {
-    IDC_SIZENWSE = 32642,
-    IDC_SIZENESW = 32643,
-    IDC_SIZEWE = 32644,
-    IDC_SIZENS = 32645,
-    IDC_SIZEALL = 32646,
-};
 
 class RRectTracker : public RTracker {
 public:
@@ -55,6 +47,9 @@ public:
 
     // A copy of the rectangle.
     RRect GetRect() const { return rect; }
+    // Ends any drag without erasing and puts the rectangle back to r (null: no rectangle),
+    // erasing the old one and drawing the new one when they differ.
+    void Restore(const RRect& r);
     // Shifts the rectangle by (dx, dy) and redraws it.
     void OffsetBy(int dx, int dy);
     // Asks notifyWnd to restore area, or the rectangle inflated by eraseMargin when area is null,
@@ -70,7 +65,8 @@ public:
     // The index of the first handle whose hit rectangle contains the point, or -1.
     int HandleAt(int x, int y) const;
     const RTrackerHandle& Handle(int i) const { return handles[i]; }
-    int Cursor(int i) const { return cursors[i]; }
+    // The GDK cursor name of handle i ("nwse-resize", ...), or of moving for moveCursor.
+    const char* Cursor(int i) const { return cursors[i]; }
     int Active() const { return active; }
     RPoint Anchor() const { return anchor; }
 
@@ -83,7 +79,7 @@ private:
 
     RRect rect;
     std::array<RTrackerHandle, handleCount> handles;
-    const std::array<int, handleCount + 1> cursors;
+    const std::array<const char*, handleCount + 1> cursors;
     RPoint anchor;
     int active = -1;
 };

@@ -9,6 +9,7 @@
 #include <sys/shm.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -44,8 +45,16 @@ uint32_t PixelToRgb(const XImage* im, unsigned long p) {
 
 }  // namespace
 
+// How long the shared memory of the last picture is kept for the next snapshot.
+constexpr unsigned kSpareSeconds = 20;
+
+std::mutex g_spareLock;
+void* g_spare = nullptr;  // an RScreenSnapshot::Image
+guint g_spareTimer = 0;
+
 struct RScreenSnapshot::Image {
     Display* display = nullptr;
+    GThread* maker = g_thread_self();
     XImage* ximage = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;
@@ -90,7 +99,19 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
 
-    if (XShmQueryExtension(display)) {
+    if (Image* spare = TakeSpare(display, cx, cy)) {
+        g_shmFailed = false;
+        XErrorHandler previous = XSetErrorHandler(CatchShmError);
+        const bool got = XShmGetImage(display, root, spare->ximage, x, y, AllPlanes);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        if (got && !g_shmFailed) {
+            image.reset(spare);
+        } else {
+            delete spare;
+        }
+    }
+    if (!image->ximage && XShmQueryExtension(display)) {
         XImage* im = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &image->shm, cx, cy);
         if (im) {
             image->shm.shmid =
@@ -170,26 +191,58 @@ RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
     // a reference to it, also after this object is gone.
     shared = image->shared;
     static const cairo_user_data_key_t kImageKey{};
-    if (cairo_surface_set_user_data(surface, &kImageKey, image.get(), [](void* p) {
-            delete static_cast<Image*>(p);
-        }) == CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_set_user_data(surface, &kImageKey, image.get(), &RScreenSnapshot::Recycle) ==
+        CAIRO_STATUS_SUCCESS) {
         image.release();
     }
 }
 
-bool RScreenSnapshot::GetPixel(Display* display, int x, int y, uint32_t* rgb) {
-    if (!display) return false;
-    int w = 0, h = 0;
-    ScreenSize(display, &w, &h);
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    XErrorHandler previous = XSetErrorHandler(CatchShmError);
-    XImage* im = XGetImage(display, RootWindow(display, DefaultScreen(display)), x, y, 1, 1,
-                           AllPlanes, ZPixmap);
-    XSetErrorHandler(previous);
-    if (!im) return false;
-    *rgb = PixelToRgb(im, XGetPixel(im, 0, 0));
-    XDestroyImage(im);
-    return true;
+void RScreenSnapshot::Recycle(void* p) {
+    auto* image = static_cast<Image*>(p);
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (image->shared && image->ximage && !g_spare) {
+            g_spare = image;
+            g_spareTimer =
+                g_timeout_add_seconds(kSpareSeconds, &RScreenSnapshot::ReleaseSpare, nullptr);
+            return;
+        }
+    }
+    // Xlib is used on the thread that made the picture only.
+    if (image->maker == g_thread_self()) {
+        delete image;
+    } else {
+        g_idle_add(
+            [](gpointer q) -> gboolean {
+                delete static_cast<Image*>(q);
+                return G_SOURCE_REMOVE;
+            },
+            image);
+    }
+}
+
+RScreenSnapshot::Image* RScreenSnapshot::TakeSpare(Display* display, int cx, int cy) {
+    std::lock_guard<std::mutex> lock(g_spareLock);
+    auto* spare = static_cast<Image*>(g_spare);
+    if (!spare || spare->display != display || spare->ximage->width != cx ||
+        spare->ximage->height != cy)
+        return nullptr;
+    g_spare = nullptr;
+    if (g_spareTimer) g_source_remove(g_spareTimer);
+    g_spareTimer = 0;
+    return spare;
+}
+
+int RScreenSnapshot::ReleaseSpare(void*) {
+    Image* spare = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        spare = static_cast<Image*>(g_spare);
+        g_spare = nullptr;
+        g_spareTimer = 0;
+    }
+    delete spare;
+    return G_SOURCE_REMOVE;
 }
 
 RScreenSnapshot::~RScreenSnapshot() {

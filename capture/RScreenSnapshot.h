@@ -2,6 +2,8 @@
 //
 // The copy is taken at construction from the root window, through MIT-SHM when the server offers
 // it (the shared image is wrapped without a further copy) and by a plain XGetImage otherwise.
+// The shared memory of a picture that has gone is kept for a few seconds: the next snapshot of
+// the same size is written straight into pages that the server has already mapped.
 #pragma once
 
 #include <cairo.h>
@@ -31,9 +33,6 @@ public:
     // True when the copy came through MIT-SHM.
     bool UsedSharedMemory() const;
 
-    // Reads the pixel (x, y) of the root window as the screen shows it now, as 0xRRGGBB.
-    // Returns false outside the screen or when the read fails.
-    static bool GetPixel(Display* display, int x, int y, uint32_t* rgb);
     // The X display of the default GDK display, or null when GDK does not run on X11.
     static Display* DefaultDisplay();
     // The screen size of display in pixels (device pixels, whatever GDK's scale).
@@ -41,6 +40,13 @@ public:
 
 private:
     struct Image;
+    // The picture's end (any thread): its shared-memory image is kept as the spare for the next
+    // snapshot of the same size, for a short while, or freed on the thread that made it.
+    static void Recycle(void* image);
+    // The spare image when it fits (display, size), else null; the caller owns it.
+    static Image* TakeSpare(Display* display, int cx, int cy);
+    static int ReleaseSpare(void*);
+
     std::unique_ptr<Image> image;  // until the surface takes it over
     cairo_surface_t* surface = nullptr;
     bool shared = false;

@@ -5,5 +5,5 @@ void RTracker::Redraw() {
 }
 
 void RTracker::SetOwner(ITrackerWindow* window) {
-    if (window && window->HasWindow()) owner = window;
+    if (window) owner = window;
 }

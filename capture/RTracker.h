@@ -37,8 +37,7 @@ public:
     // Ends any drag, erases the tracker and forgets its geometry.
     virtual void Reset() = 0;
 
-    // Sets the window the tracker draws on; a null owner or one without a window is ignored and
-    // the previous owner stays.
+    // Sets the window the tracker draws on; a null owner is ignored and the previous one stays.
     virtual void SetOwner(ITrackerWindow* window);
 
     bool IsShown() const { return shown; }

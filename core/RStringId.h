@@ -87,6 +87,11 @@ enum RStringId : int {
     IDS_SAVE_ERROR_OTHER = 150,
     IDS_CAPTURE_BROWSE = 151,
     IDS_CAPTURE_BROWSE_TITLE = 152,
+    // Desktop commands
+    IDS_USAGE_EN = 104,
+    IDS_BAD_OPTION_EN = 105,
+    IDS_NO_PROGRAM = 106,
+    IDS_NO_PROGRAM_EN = 107,
     // The page shown when a page cannot be loaded
     IDS_ERROR_HEADING = 200,
     IDS_ERROR_ADDRESS = 201,

@@ -15,6 +15,14 @@ void REdit::SetWindowText(const std::string& t) {
     if (get_realized()) queue_draw();
 }
 
+void REdit::FitSize(const std::string& t, int* width, int* height) {
+    int w = 0, h = 0;
+    RStatic::MeasureLines(t, &w, &h);
+    // The frame's pixel and one pixel of air on the right and below.
+    *width = textX + w + 2;
+    *height = textY + h + 2;
+}
+
 void REdit::Render(cairo_t* cr, const std::string& t, int width, int height) {
     if (width <= 0 || height <= 0) return;
     cairo_save(cr);

@@ -22,6 +22,10 @@ public:
     void SetWindowText(const std::string& text);
     const std::string& GetWindowText() const { return text; }
 
+    // The smallest box size (GTK units) in which text, drawn from (textX, textY), stays clear
+    // of the frame on every side.
+    static void FitSize(const std::string& text, int* width, int* height);
+
     // Draws the box as it appears into a width x height area at the origin of cr: the frame on
     // rows 0 and height - 1 and columns 0 and width - 1, and the text, over what cr holds.
     static void Render(cairo_t* cr, const std::string& text, int width, int height);

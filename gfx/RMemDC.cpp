@@ -39,8 +39,16 @@ RMemDC::RMemDC(cairo_t* t) : target(t) {
     const int width = static_cast<int>(std::ceil(std::fmax(dx1, dx2)) - deviceX);
     const int height = static_cast<int>(std::ceil(std::fmax(dy1, dy2)) - deviceY);
 
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width > 0 ? width : 0,
-                                         height > 0 ? height : 0);
+    // At the target's own pixel density (GDK_SCALE), so that nothing is resampled on the way
+    // in or out.
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(targetSurface, &sx, &sy);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                         width > 0 ? static_cast<int>(std::ceil(width * sx)) : 0,
+                                         height > 0 ? static_cast<int>(std::ceil(height * sy)) : 0);
+    cairo_surface_set_device_scale(surface, sx, sy);
+    logicalWidth = width > 0 ? width : 0;
+    logicalHeight = height > 0 ? height : 0;
     context = cairo_create(surface);
 
     // Start from what the target shows in the area.
@@ -66,8 +74,7 @@ RMemDC::~RMemDC() {
         cairo_identity_matrix(target);
         cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(target, surface, deviceX, deviceY);
-        cairo_rectangle(target, deviceX, deviceY, cairo_image_surface_get_width(surface),
-                        cairo_image_surface_get_height(surface));
+        cairo_rectangle(target, deviceX, deviceY, logicalWidth, logicalHeight);
         cairo_fill(target);
         cairo_restore(target);
     }

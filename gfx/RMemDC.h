@@ -38,5 +38,8 @@ private:
     // The area's top-left corner in the target's device space (without the surface's own offset).
     double deviceX = 0;
     double deviceY = 0;
+    // The surface's size in the target's device units (its pixels divided by its scale).
+    int logicalWidth = 0;
+    int logicalHeight = 0;
     bool offscreen = true;
 };

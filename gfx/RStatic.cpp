@@ -1,6 +1,9 @@
 #include "RStatic.h"
 
+#include <gtk/gtk.h>
 #include <pango/pangocairo.h>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -65,7 +68,63 @@ cairo_surface_t* RStatic::LoadPicture(const std::string& name) {
     return s;
 }
 
-const char* const RStatic::fontFamilies = "宋体,SimSun,AR PL UMing CN,WenQuanYi Micro Hei";
+std::string RStatic::FontFamily() {
+    std::string family = "Sans";
+    if (GtkSettings* settings = gtk_settings_get_default()) {
+        gchar* name = nullptr;
+        g_object_get(settings, "gtk-font-name", &name, nullptr);
+        if (name) {
+            PangoFontDescription* desc = pango_font_description_from_string(name);
+            if (const char* f = pango_font_description_get_family(desc)) family = f;
+            pango_font_description_free(desc);
+            g_free(name);
+        }
+    }
+    return family;
+}
+
+namespace {
+
+// A layout in the labels' font on cr (or on a scratch surface when cr is null). The texts are
+// Simplified Chinese, so their Han characters come from a Simplified Chinese face.
+PangoLayout* LabelLayout(cairo_t* cr) {
+    PangoLayout* layout = nullptr;
+    if (cr) {
+        layout = pango_cairo_create_layout(cr);
+    } else {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        PangoContext* context = pango_font_map_create_context(map);
+        layout = pango_layout_new(context);
+        g_object_unref(context);
+    }
+    PangoContext* context = pango_layout_get_context(layout);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    pango_layout_context_changed(layout);
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, RStatic::FontFamily().c_str());
+    pango_font_description_set_absolute_size(font, RStatic::fontPixels * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    return layout;
+}
+
+// Calls line(index, text) for each line of t ("\r\n" and "\n" end a line).
+template <class Fn>
+void ForEachLine(const std::string& t, Fn line) {
+    size_t start = 0;
+    int index = 0;
+    while (start <= t.size()) {
+        size_t end = t.find('\n', start);
+        if (end == std::string::npos) end = t.size();
+        std::string piece = t.substr(start, end - start);
+        if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+        line(index, piece);
+        ++index;
+        start = end + 1;
+    }
+}
+
+}  // namespace
 
 RStatic::RStatic() {
     set_has_window(false);
@@ -90,32 +149,35 @@ bool RStatic::SplitBullet(const std::string& t, std::string* drawn) {
 }
 
 void RStatic::DrawLines(cairo_t* cr, const std::string& t, int x, int y, uint32_t rgb) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, fontFamilies);
-    pango_font_description_set_absolute_size(font, fontPixels * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
+    PangoLayout* layout = LabelLayout(cr);
     cairo_save(cr);
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                          (rgb & 0xFF) / 255.0);
-    size_t start = 0;
-    int line = 0;
-    while (start <= t.size()) {
-        size_t end = t.find('\n', start);
-        if (end == std::string::npos) end = t.size();
-        std::string piece = t.substr(start, end - start);
-        if (!piece.empty() && piece.back() == '\r') piece.pop_back();
-        if (!piece.empty()) {
-            pango_layout_set_text(layout, piece.data(), static_cast<int>(piece.size()));
-            cairo_move_to(cr, x, y + line * lineHeight);
-            pango_cairo_show_layout(cr, layout);
-        }
-        ++line;
-        start = end + 1;
-    }
+    ForEachLine(t, [&](int line, const std::string& piece) {
+        if (piece.empty()) return;
+        pango_layout_set_text(layout, piece.data(), static_cast<int>(piece.size()));
+        cairo_move_to(cr, x, y + line * lineHeight);
+        pango_cairo_show_layout(cr, layout);
+    });
     cairo_restore(cr);
     g_object_unref(layout);
+}
+
+void RStatic::MeasureLines(const std::string& t, int* width, int* height) {
+    PangoLayout* layout = LabelLayout(nullptr);
+    int w = 0, h = 0;
+    ForEachLine(t, [&](int line, const std::string& piece) {
+        pango_layout_set_text(layout, piece.data(), static_cast<int>(piece.size()));
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(layout, &ink, &logical);
+        w = std::max({w, logical.x + logical.width, ink.x + ink.width});
+        if (!piece.empty())
+            h = std::max({h, line * lineHeight + logical.y + logical.height,
+                          line * lineHeight + ink.y + ink.height});
+    });
+    g_object_unref(layout);
+    *width = w;
+    *height = h;
 }
 
 void RStatic::Render(cairo_t* cr, const std::string& t, int width, int height) {
@@ -124,8 +186,14 @@ void RStatic::Render(cairo_t* cr, const std::string& t, int width, int height) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
-    DrawLines(cr, drawn, 0, 0, 0xFFFFFF);
-    if (bullet) DrawBullet(cr);
+    if (bullet) {
+        // The two spaces in place of the "·" are two half-width cells of the font, whatever
+        // width the face gives a space, so that the text starts clear of the bullet picture.
+        DrawLines(cr, drawn.substr(2), fontPixels, 0, 0xFFFFFF);
+        DrawBullet(cr);
+    } else {
+        DrawLines(cr, drawn, 0, 0, 0xFFFFFF);
+    }
     cairo_restore(cr);
 }
 

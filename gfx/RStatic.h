@@ -18,8 +18,8 @@ public:
         virtual void RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect) = 0;
     };
 
-    // The font of the capture tool's labels and boxes, and the height of one text line in pixels.
-    static const char* const fontFamilies;
+    // The size of the capture tool's labels' and boxes' font (the desktop's interface face, a
+    // scalable one) in GTK units, and the height of one text line.
     static constexpr int fontPixels = 12;
     static constexpr int lineHeight = 13;
     // The place of the bullet picture in the label.
@@ -46,6 +46,10 @@ public:
     // Draws the lines of text from (x, y) in colour rgb (0xRRGGBB) with the labels' font. "\r\n"
     // and "\n" start new lines.
     static void DrawLines(cairo_t* cr, const std::string& text, int x, int y, uint32_t rgb);
+    // The extent DrawLines gives text: the widest line's logical width and the lines' height.
+    static void MeasureLines(const std::string& text, int* width, int* height);
+    // The font family DrawLines uses: the desktop's interface font, or "Sans" without one.
+    static std::string FontFamily();
 
     // A PNG picture of the resource bundle ("bitmaps/bullet.png") as an image surface that the
     // caller owns (cairo_surface_destroy); nullptr when it is missing or unreadable.

@@ -8,7 +8,8 @@
 
 namespace RUiBuilder {
 
-// The 9 pt dialog font makes one dialog unit 1.5 pixels both ways.
+// Template sizes in pixels: 1.5 pixels a dialog unit both ways, as a 9 pt font makes them at
+// 96 dpi. Dialogs use them as minimums and grow with the desktop's font.
 constexpr int DialogUnits(int du) { return du * 3 / 2; }
 
 // The builder text of resource "ui/<file>" with "@NAME@" replaced by the text of the string

@@ -98,9 +98,36 @@ def main_icon(size):
     return supersample(size, size, shade)
 
 
+def main_icon_svg():
+    """The same icon as a scalable picture, on the same 32-unit grid as main_icon."""
+    top = (0.10 + 0.10, 0.45 + 0.2, 0.85)
+    bottom = (0.10, 0.45, 0.85)
+
+    def rgb(c):
+        return "#%02x%02x%02x" % tuple(round(v * 255) for v in c)
+    return """<?xml version="1.0" encoding="UTF-8"?>
+<!-- Drawn by res/make_images.py: a blue speech bubble with a white K. -->
+<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <defs>
+    <linearGradient id="fill" x1="0" y1="0" x2="0" y2="32" gradientUnits="userSpaceOnUse">
+      <stop offset="0" stop-color="%s"/>
+      <stop offset="1" stop-color="%s"/>
+    </linearGradient>
+  </defs>
+  <rect x="2" y="3" width="28" height="21" rx="6" ry="6" fill="url(#fill)"/>
+  <path d="M7 23 L15 23 L6 30 Z" fill="url(#fill)"/>
+  <rect x="10" y="7" width="3.2" height="13.5" fill="#ffffff"/>
+  <path d="M12.5 14.5 L21 7 M14 13 L21.5 20.5" stroke="#ffffff" stroke-width="3.2"
+        stroke-linecap="round" fill="none"/>
+</svg>
+""" % (rgb(top), rgb(bottom))
+
+
 def main():
-    for size in (16, 24, 32, 48, 64, 128):
+    for size in (16, 24, 32, 48, 64, 128, 256):
         write_png("icons/main-%d.png" % size, size, size, main_icon(size))
+    with open(os.path.join(HERE, "icons", "main.svg"), "w") as f:
+        f.write(main_icon_svg())
     write_png("icons/blank.png", 32, 32, [[(0, 0, 0, 0)] * 32 for _ in range(32)])
 
 

@@ -12,10 +12,15 @@
 #include "RProfileStore.h"
 #include "RResources.h"
 #include "RStatusIconShell.h"
+#include "RStatusNotifierShell.h"
 #include "RStrings.h"
+#include "RTrayHostWatch.h"
 #include "RTrayIcon.h"
 
 namespace {
+// The X server's current time for window, or 0 when it is not an X11 window. Defined at the end
+// of this file, after Xlib's macros can no longer clash with the names above.
+guint32 X11ServerTime(GdkWindow* window);
 
 void SetupIndicator(Gtk::Frame& frame, Gtk::Label& pane, RStringId text) {
     // A sunken pane wide enough for its text, which shows only while the lock key is on.
@@ -44,9 +49,7 @@ std::vector<Glib::RefPtr<Gdk::Pixbuf>> MainIcons() {
 
 }  // namespace
 
-CMainFrame::CMainFrame(RProfileStore& profile, CKSDoc& doc) : m_profile(profile), m_doc(doc) {
-    m_mark.Bind(this);
-}
+CMainFrame::CMainFrame(RProfileStore& profile, CKSDoc& doc) : m_profile(profile), m_doc(doc) {}
 
 CMainFrame::~CMainFrame() {
     m_timer.disconnect();
@@ -67,6 +70,8 @@ bool CMainFrame::OnCreate() {
     m_hIconBlank = LoadIcon("icons/blank.png");
     property_is_active().signal_changed().connect([this] { OnActivate(is_active()); });
     signal_hide().connect([this] { OnDestroy(); });
+    m_pTrayHosts = std::make_unique<RTrayHostWatch>();
+    m_pTrayHosts->signal_changed().connect([this] { OnTrayHostsChanged(); });
 
     RMenuResource::Callbacks callbacks;
     callbacks.command = [this](int command) { OnCommand(command); };
@@ -153,12 +158,36 @@ void CMainFrame::OnClose() {
         return;
     }
     // An ordinary close hides the window to the tray: minimised, off the task bar, and a tray
-    // icon in its place (a new one, still, if one was there).
+    // icon in its place (a new one, still, if one was there). With no tray host to come back
+    // from, the window is only minimised and keeps its task-bar entry.
     UnhookTray();
-    HookTray();
-    set_skip_taskbar_hint(true);
+    const CTrayRules::Kind available = m_pTrayHosts->Available();
+    if (CTrayRules::OnClose(available) == CTrayRules::CloseAction::HideToTray) {
+        HookTray(available);
+        set_skip_taskbar_hint(true);
+    }
     m_bIconic = true;  // as the window manager will report; the deactivation comes first
     iconify();
+}
+
+void CMainFrame::OnTrayHostsChanged() {
+    if (!m_pTray) return;
+    const CTrayRules::Kind available = m_pTrayHosts->Available();
+    switch (CTrayRules::OnHostsChanged(m_trayKind, available)) {
+        case CTrayRules::HostChange::Keep:
+            break;
+        case CTrayRules::HostChange::Move: {
+            const bool blinking = m_pTray->IsBlinking();
+            UnhookTray();
+            HookTray(available);
+            if (blinking) m_pTray->StartBlink();
+            break;
+        }
+        case CTrayRules::HostChange::Restore:
+            UnhookTray();
+            OnTrayOpen();
+            break;
+    }
 }
 
 bool CMainFrame::on_window_state_event(GdkEventWindowState* event) {
@@ -177,12 +206,26 @@ void CMainFrame::OnActivate(bool active) {
 
 void CMainFrame::OnDestroy() { UnhookTray(); }
 
-void CMainFrame::HookTray() {
-    m_pTrayShell = std::make_unique<RStatusIconShell>();
+void CMainFrame::HookTray(CTrayRules::Kind kind) {
+    ITrayShell* shell = nullptr;
+    if (kind == CTrayRules::Kind::StatusNotifier) {
+        if (!m_pNotifierShell) {
+            m_pNotifierShell = std::make_unique<RStatusNotifierShell>(
+                RMenuResource::Menu(RMenuResource::IDR_TRAYMENU).front());
+            // A command chosen in the host's menu reaches the frame from the main loop.
+            m_pNotifierShell->signal_command().connect([this](int command) {
+                RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
+            });
+        }
+        shell = m_pNotifierShell.get();
+    } else {
+        if (!m_pXEmbedShell) m_pXEmbedShell = std::make_unique<RStatusIconShell>();
+        shell = m_pXEmbedShell.get();
+    }
     GdkPixbuf* icons[] = {m_hIconMain ? m_hIconMain->gobj() : nullptr,
                           m_hIconBlank ? m_hIconBlank->gobj() : nullptr};
-    m_pTray = std::make_unique<RTrayIcon>(RStrings::Get(IDS_TRAY_TIP), icons[0], *m_pTrayShell);
-    m_pTrayShell->Attach(m_pTray.get());
+    m_pTray = std::make_unique<RTrayIcon>(RStrings::Get(IDS_TRAY_TIP), icons[0], *shell);
+    m_trayKind = kind;
     CTrayBinding<CMainFrame>::Hook(*m_pTray, this);
     m_pTray->SetIcons(icons, 2);
 }
@@ -192,7 +235,7 @@ void CMainFrame::UnhookTray() {
     CTrayBinding<CMainFrame>::Unhook(*m_pTray, this);
     m_pTray->Show(false);
     m_pTray.reset();
-    m_pTrayShell.reset();
+    m_trayKind = CTrayRules::Kind::None;
 }
 
 void CMainFrame::PostTrayOpen() {
@@ -209,12 +252,29 @@ void CMainFrame::OnTrayOpen() {
     present();
 }
 
+void CMainFrame::PostCommand(int command) {
+    RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
+}
+
+void CMainFrame::StartHidden() {
+    OnClose();
+    show();
+}
+
+void CMainFrame::BringToFront(const std::string& startupId) {
+    OnTrayOpen();
+    // Ends the start-up notification of the request, when it has one.
+    if (!startupId.empty()) set_startup_id(startupId);
+    // The request is the user's own, made now, also when it comes from a terminal or a key
+    // binding without a start-up time: the window takes the focus.
+    if (auto window = get_window())
+        if (const guint32 now = X11ServerTime(window->gobj())) present(now);
+}
+
 void CMainFrame::OnTrayMenu() {
     RMenuResource::Callbacks callbacks;
     // The chosen item reaches the frame as its command, from the main loop.
-    callbacks.command = [this](int command) {
-        RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
-    };
+    callbacks.command = [this](int command) { PostCommand(command); };
     m_pTrayMenu.reset(RMenuResource::BuildPopup(RMenuResource::IDR_TRAYMENU, callbacks));
     if (!m_pTrayMenu) return;
     // Its top left corner at the pointer. There is no triggering event (the click was posted),
@@ -324,3 +384,11 @@ void CMainFrame::UpdateIndicators() {
     m_numPane.set_text(num ? RStrings::Get(IDS_INDICATOR_NUM) : "");
     m_scrlPane.set_text(scrl ? RStrings::Get(IDS_INDICATOR_SCRL) : "");
 }
+
+#include <gdk/gdkx.h>
+
+namespace {
+guint32 X11ServerTime(GdkWindow* window) {
+    return GDK_IS_X11_WINDOW(window) ? gdk_x11_get_server_time(window) : 0;
+}
+}  // namespace

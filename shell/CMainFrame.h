@@ -16,6 +16,7 @@
 
 #include "CTipDlg.h"
 #include "CTipRules.h"
+#include "CTrayRules.h"
 #include "IKSExternalHost.h"
 #include "IKSViewHost.h"
 #include "RDelegateTarget.h"
@@ -25,6 +26,8 @@ class CKSDoc;
 class CKSView;
 class RProfileStore;
 class RStatusIconShell;
+class RStatusNotifierShell;
+class RTrayHostWatch;
 class RTrayIcon;
 typedef struct _GdkPixbuf GdkPixbuf;
 
@@ -48,6 +51,15 @@ public:
     // Commands of the menus; commands the frame does not handle go to the view or to the
     // application's command handler.
     void OnCommand(int command);
+    // Runs command later from the main loop, never inside the caller.
+    void PostCommand(int command);
+
+    // Starts with the window in the tray instead of showing it: the close-to-tray path, taken
+    // before the window is first shown, so it appears minimised and off the task bar.
+    void StartHidden();
+    // Brings the window to the front and gives it the focus, out of the tray or from under other
+    // windows; startupId, when not empty, is the start-up notification of the request.
+    void BringToFront(const std::string& startupId);
     void SetAppCommandHandler(std::function<void(int)> handler) {
         m_appCommand = std::move(handler);
     }
@@ -77,7 +89,6 @@ public:
     CKSView* GetActiveView() { return m_pView.get(); }
     // The tray icon while the window is in the tray, else null.
     RTrayIcon* GetTray() { return m_pTray.get(); }
-    RStatusIconShell* GetTrayShell() { return m_pTrayShell.get(); }
 
 protected:
     bool on_delete_event(GdkEventAny* event) override;
@@ -87,8 +98,12 @@ private:
     void OnClose();
     void OnActivate(bool active);
     void OnDestroy();
-    void HookTray();
+    // Puts a new tray icon of kind (not None) into the tray and subscribes the frame to it.
+    void HookTray(CTrayRules::Kind kind);
     void UnhookTray();
+    // The desktop's tray hosts changed: a window in the tray follows them, and comes back when
+    // no host is left.
+    void OnTrayHostsChanged();
     template <class>
     friend struct CTrayBinding;
     void PostTrayOpen();
@@ -97,7 +112,11 @@ private:
     void OnTrayMenu();
     void OnAppQuit();
     void OnServerSettings();
+    // Starts a capture unless one runs: CaptureWhenClear waits until no menu of ours is on the
+    // screen and this window has repainted, then runs CaptureScreen.
     void OnScreenCapture();
+    void CaptureWhenClear();
+    void CaptureScreen();
     void OnCaptureSettings();
     void ShowPrompt(RStringId prompt);
     void ShowIdle();
@@ -114,8 +133,12 @@ private:
     Gtk::Frame m_capsFrame, m_numFrame, m_scrlFrame;
     CTipDlg m_tipDlg;
     std::unique_ptr<CKSView> m_pView;
-    std::unique_ptr<RStatusIconShell> m_pTrayShell;
+    std::unique_ptr<RTrayHostWatch> m_pTrayHosts;
+    // The two kinds of tray, each made on its first use and kept; the icon goes before them.
+    std::unique_ptr<RStatusIconShell> m_pXEmbedShell;
+    std::unique_ptr<RStatusNotifierShell> m_pNotifierShell;
     std::unique_ptr<RTrayIcon> m_pTray;
+    CTrayRules::Kind m_trayKind = CTrayRules::Kind::None;
     std::unique_ptr<Gtk::Menu> m_pTrayMenu;
     Glib::RefPtr<Gdk::Pixbuf> m_hIconMain, m_hIconBlank;
     std::function<void(int)> m_appCommand;
@@ -124,5 +147,6 @@ private:
     sigc::connection m_timer;
     bool m_bQuitting = false;
     bool m_bIconic = false;
+    bool m_bCapturing = false;
     guint m_promptContext = 0;
 };

@@ -1,5 +1,11 @@
 // The main frame's capture commands: Tools > 屏幕截图 (also from the tray menu) and
 // Tools > 屏幕截图设置.
+#include <gdk/gdk.h>
+#include <glibmm/main.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+
 #include "CCaptureCommand.h"
 #include "CCaptureDlg.h"
 #include "CCaptureOutput.h"
@@ -8,7 +14,101 @@
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
 
+namespace {
+
+// How often the capture looks again for a menu of ours that is still on the screen, how long it
+// waits at most for this window's repaint, and how long other programs get to repaint what a
+// menu covered of theirs.
+constexpr int kMenuPollMs = 10;
+constexpr int kRepaintTimeoutMs = 250;
+constexpr int kSettleMs = 40;
+
+// True while a menu of this program (the main menu's, the tray's) is mapped.
+bool AnyMenuShowing() {
+    GList* windows = gtk_window_list_toplevels();
+    bool showing = false;
+    for (GList* l = windows; l && !showing; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        showing = child && GTK_IS_MENU(child) && gtk_widget_get_mapped(GTK_WIDGET(l->data));
+    }
+    g_list_free(windows);
+    return showing;
+}
+
+// Calls done once, after the next paint of widget's window, or after kRepaintTimeoutMs when no
+// paint comes (the window is hidden or covered).
+void AfterNextPaint(Gtk::Widget& widget, sigc::trackable& owner, std::function<void()> done) {
+    struct Wait {
+        std::function<void()> done;
+        GdkFrameClock* clock = nullptr;
+        gulong handler = 0;
+        sigc::connection timeout;
+        void Finish() {
+            if (handler) g_signal_handler_disconnect(clock, handler);
+            timeout.disconnect();
+            auto call = std::move(done);
+            delete this;
+            call();
+        }
+    };
+    auto* wait = new Wait;
+    wait->done = std::move(done);
+    wait->clock = widget.get_mapped() ? gtk_widget_get_frame_clock(widget.gobj()) : nullptr;
+    if (wait->clock) {
+        wait->handler =
+            g_signal_connect_swapped(wait->clock, "after-paint", G_CALLBACK(+[](Wait* w) {
+                                         // Once only: later frames and the time-out must not finish
+                                         // it a second time.
+                                         g_signal_handler_disconnect(w->clock, w->handler);
+                                         w->handler = 0;
+                                         w->timeout.disconnect();
+                                         Glib::signal_idle().connect_once([w] { w->Finish(); });
+                                     }),
+                                     wait);
+        widget.queue_draw();
+    }
+    wait->timeout = Glib::signal_timeout().connect(sigc::track_obj(
+                                                       [wait] {
+                                                           wait->Finish();
+                                                           return false;
+                                                       },
+                                                       owner),
+                                                   wait->clock ? kRepaintTimeoutMs : 0);
+    // Dropped with the owner: the timeout goes with it, and the paint handler with the clock.
+}
+
+}  // namespace
+
 void CMainFrame::OnScreenCapture() {
+    // One capture at a time, notice included: a request from a later start of the program can
+    // arrive while the overlay or the notice runs its loop, or while this one waits for menus.
+    if (m_bCapturing) return;
+    m_bCapturing = true;
+    CaptureWhenClear();
+}
+
+void CMainFrame::CaptureWhenClear() {
+    // Our own menus never end up in the picture: the screen is frozen only once every menu of
+    // ours has gone, this window has repainted what they covered and the status bar shows its
+    // idle text again.
+    ShowIdle();
+    if (AnyMenuShowing()) {
+        Glib::signal_timeout().connect_once(sigc::track_obj([this] { CaptureWhenClear(); }, *this),
+                                            kMenuPollMs);
+        return;
+    }
+    AfterNextPaint(*this, *this, [this] {
+        gdk_display_sync(gdk_display_get_default());
+        Glib::signal_timeout().connect_once(sigc::track_obj([this] { CaptureScreen(); }, *this),
+                                            kSettleMs);
+    });
+}
+
+void CMainFrame::CaptureScreen() {
+    struct Busy {
+        bool& flag;
+        ~Busy() { flag = false; }
+    } busy{m_bCapturing};
     // The screen is frozen now, as it is, this window included.
     CCaptureDlg dlg;
     if (dlg.DoModal() != CCaptureDlg::IDOK) return;

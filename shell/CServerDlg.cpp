@@ -5,7 +5,7 @@
 
 #include "RProfileKeys.h"
 #include "RStrings.h"
-#include "RUiBuilder.h"
+#include "RUiDialog.h"
 
 CServerDlg::CServerDlg(Gtk::Window* parent)
     : m_strServer(std::string(RProfileKeys::kDefaultServerHost) + ":80"), m_pParent(parent) {}
@@ -15,16 +15,13 @@ bool CServerDlg::Validate(const std::string& text) {
 }
 
 int CServerDlg::DoModal() {
-    m_builder = RUiBuilder::Load("CServerDlg.ui");
-    if (!m_builder) return IDCANCEL;
-    Gtk::Button* ok = nullptr;
-    Gtk::Button* cancel = nullptr;
-    m_builder->get_widget("dialog", m_pDialog);
-    m_builder->get_widget("IDOK", ok);
-    m_builder->get_widget("IDCANCEL", cancel);
-    m_builder->get_widget("IDC_SERVER_ADDR", m_pEdit);
-    m_builder->get_widget("IDC_RECONNECT", m_pCheck);
-    if (!m_pDialog || !ok || !cancel || !m_pEdit || !m_pCheck) return IDCANCEL;
+    RUiDialog dialog("CServerDlg.ui");
+    auto* ok = dialog.Control<Gtk::Button>("IDOK");
+    auto* cancel = dialog.Control<Gtk::Button>("IDCANCEL");
+    m_pEdit = dialog.Control<Gtk::Entry>("IDC_SERVER_ADDR");
+    m_pCheck = dialog.Control<Gtk::CheckButton>("IDC_RECONNECT");
+    if (!dialog.Complete()) return IDCANCEL;
+    m_pDialog = dialog.Get();
 
     m_pEdit->set_text(m_strServer);
     m_pCheck->set_active(m_bReconnect);
@@ -38,14 +35,15 @@ int CServerDlg::DoModal() {
     ok->signal_clicked().connect([this] { OnOK(); });
     cancel->signal_clicked().connect([this] { m_pDialog->response(IDCANCEL); });
 
-    const int result = RUiBuilder::RunModal(*m_pDialog, m_pParent, *m_pEdit);
+    const int result = dialog.RunModal(m_pParent, *m_pEdit);
     if (result == IDOK) {
         // The data passed the check in OnOK; read the controls back.
         m_strServer = m_pEdit->get_text();
         m_bReconnect = m_pCheck->get_active();
     }
-    delete m_pDialog;
     m_pDialog = nullptr;
+    m_pEdit = nullptr;
+    m_pCheck = nullptr;
     return result == IDOK ? IDOK : IDCANCEL;
 }
 

@@ -6,7 +6,6 @@
 // address is shown in full.
 #pragma once
 
-#include <gtkmm/builder.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
@@ -34,7 +33,7 @@ private:
     void OnOK();
 
     Gtk::Window* m_pParent;
-    Glib::RefPtr<Gtk::Builder> m_builder;
+    // The controls while DoModal runs, else null.
     Gtk::Dialog* m_pDialog = nullptr;
     Gtk::Entry* m_pEdit = nullptr;
     Gtk::CheckButton* m_pCheck = nullptr;

@@ -9,16 +9,16 @@ class RDelegate {
 public:
     virtual ~RDelegate() = default;
 
-    // Calls the handler when the target's mark is intact; false (and no call) otherwise.
+    // Calls the handler while the target lives; false (and no call) once it is gone.
     virtual bool Invoke() = 0;
     // True when this record is for target and for the handler of probe; a null probe matches
-    // every handler of target.
+    // every handler of target. The target is compared by address only, never read.
     virtual bool Matches(const void* target, const RDelegate* probe) const = 0;
-    // An exact copy (same kind, target, handler and mark), used for a firing's snapshot.
+    // An exact copy (same kind, target and handler, bound to the same liveness token), used for
+    // a firing's snapshot.
     virtual std::unique_ptr<RDelegate> Clone() const = 0;
 
     RDelegate* next = nullptr;
-    int32_t size = 0;
     // Tells a record from a later one that happens to reuse its address.
     uint64_t serial = 0;
 };

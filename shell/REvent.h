@@ -2,10 +2,11 @@
 //
 // Fire() calls every record listed when it starts exactly once, through a copy, in ascending
 // order of the records' addresses (not in subscription order); records added meanwhile wait for
-// the next firing. Records whose target's mark was not intact are removed at the end of the
-// firing. Subscribe, Unsubscribe and Fire hold the event's recursive lock for their whole run,
-// handlers included, so a handler on the same thread may subscribe, unsubscribe or fire again.
-// A handler's exception leaves Fire with the lock released and without the purge.
+// the next firing. Records whose target was destroyed (its RDelegateTarget is gone, which the
+// record learns from sigc, not from the target's memory) are not called and are removed at the
+// end of the firing. Subscribe, Unsubscribe and Fire hold the event's recursive lock for their
+// whole run, handlers included, so a handler on the same thread may subscribe, unsubscribe or fire
+// again. A handler's exception leaves Fire with the lock released and without the purge.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,10 @@
 // The concrete subscription record for a subscriber class T and a handler of it that takes no
-// arguments (whatever it returns is ignored). T exposes its mark as
+// arguments (whatever it returns is ignored). T exposes its liveness token as
 // `const RDelegateTarget& DelegateTarget() const`.
 #pragma once
+
+#include <sigc++/adaptors/track_obj.h>
+#include <sigc++/functors/slot.h>
 
 #include <memory>
 
@@ -13,21 +16,21 @@ class RMemberDelegate final : public RDelegate {
 public:
     using Handler = R (T::*)();
 
-    // A record for subscribing: takes the address of the target's mark now.
+    // A record for subscribing: its call is tracked by the target's token, so it empties itself
+    // when the target is destroyed.
     static std::unique_ptr<RMemberDelegate> ForSubscription(T* target, Handler handler) {
         auto record = std::make_unique<RMemberDelegate>(target, handler);
-        record->mark = reinterpret_cast<const char*>(target) + target->DelegateTarget().markOffset;
+        record->call =
+            sigc::track_obj([target, handler] { (target->*handler)(); }, target->DelegateTarget());
         return record;
     }
 
-    // A record that only serves as a probe for Matches; it never reads the target.
-    RMemberDelegate(T* target, Handler handler) : target(target), handler(handler) {
-        size = static_cast<int32_t>(sizeof(RMemberDelegate));
-    }
+    // A record that only serves as a probe for Matches; it cannot be invoked.
+    RMemberDelegate(const T* target, Handler handler) : target(target), handler(handler) {}
 
     bool Invoke() override {
-        if (!mark || !RDelegateTarget::IsIntact(mark)) return false;
-        (target->*handler)();
+        if (call.empty()) return false;
+        call();
         return true;
     }
 
@@ -42,7 +45,7 @@ public:
         return std::make_unique<RMemberDelegate>(*this);
     }
 
-    T* target;
+    const void* target;
     Handler handler;
-    const char* mark = nullptr;
+    sigc::slot<void> call;
 };

@@ -1,18 +1,22 @@
 #include "RTrayIcon.h"
 
+#include <sigc++/adaptors/track_obj.h>
+
 #include <algorithm>
 
 RTrayIcon::RTrayIcon(const std::string& tip, GdkPixbuf* icon, ITrayShell& shell)
-    : m_shell(shell), m_hIconBase(icon) {
-    m_nid.hIcon = icon;
-    m_nid.szTip = CutTip(tip);
+    : m_shell(shell), m_hIconBase(icon), m_hIcon(icon), m_tip(CutTip(tip)) {
+    shell.signal_button().connect(sigc::mem_fun(*this, &RTrayIcon::OnButton));
+    shell.signal_timer().connect(sigc::mem_fun(*this, &RTrayIcon::OnTimer));
+    shell.signal_activate().connect(sigc::track_obj([this] { Activate.Fire(); }, *this));
+    shell.signal_context_menu().connect(sigc::track_obj([this] { ContextMenu.Fire(); }, *this));
     Refresh();
 }
 
 RTrayIcon::~RTrayIcon() {
-    m_shell.NotifyIcon(ITrayShell::NIM_DELETE, m_nid);
-    m_shell.KillTimer(TIMER_BLINK);
-    m_shell.KillTimer(TIMER_CLICK);
+    m_shell.HideIcon();
+    m_shell.KillTimer(ITrayShell::Timer::Blink);
+    m_shell.KillTimer(ITrayShell::Timer::Click);
 }
 
 std::string RTrayIcon::CutTip(const std::string& tip) {
@@ -31,12 +35,8 @@ void RTrayIcon::SetIcons(GdkPixbuf* const* icons, int count) {
 }
 
 void RTrayIcon::Refresh() {
-    if (m_bShown) {
-        m_shell.NotifyIcon(ITrayShell::NIM_MODIFY, m_nid);
-    } else {
-        m_bShown = true;
-        m_shell.NotifyIcon(ITrayShell::NIM_ADD, m_nid);
-    }
+    m_bShown = true;
+    m_shell.ShowIcon(m_hIcon, m_tip);
     IconChanged.Fire();
 }
 
@@ -44,71 +44,71 @@ void RTrayIcon::Show(bool show) {
     if (show == m_bShown) return;
     if (show) {
         m_bShown = true;
-        m_nid.hIcon = m_hIconBase;
-        m_shell.NotifyIcon(ITrayShell::NIM_ADD, m_nid);
+        m_hIcon = m_hIconBase;
+        m_shell.ShowIcon(m_hIcon, m_tip);
         return;
     }
     if (m_bBlinking) StopBlink();
     m_bShown = false;
-    m_shell.NotifyIcon(ITrayShell::NIM_DELETE, m_nid);
+    m_shell.HideIcon();
 }
 
 void RTrayIcon::StartBlink() {
     if (m_bBlinking || m_nIconCount == 0) return;
     m_nBlinkIndex = 0;
     m_bBlinking = true;
-    m_shell.SetTimer(TIMER_BLINK, kBlinkPeriodMs);
+    m_shell.SetTimer(ITrayShell::Timer::Blink, kBlinkPeriodMs);
     BlinkStep();
 }
 
 void RTrayIcon::BlinkStep() {
     if (m_nIconCount <= 0) return;
     if (++m_nBlinkIndex >= static_cast<uint32_t>(m_nIconCount)) m_nBlinkIndex = 0;
-    m_nid.hIcon = m_hIcons[m_nBlinkIndex];
+    m_hIcon = m_hIcons[m_nBlinkIndex];
     Refresh();
 }
 
 void RTrayIcon::StopBlink() {
     m_bBlinking = false;
-    m_shell.KillTimer(TIMER_BLINK);
-    m_nid.hIcon = m_hIconBase;
+    m_shell.KillTimer(ITrayShell::Timer::Blink);
+    m_hIcon = m_hIconBase;
     Refresh();
 }
 
-int RTrayIcon::OnTrayNotify(uintptr_t, uintptr_t lParam) {
-    switch (lParam & 0xFFFF) {
-        case WM_LBUTTONDOWN:
+void RTrayIcon::OnButton(GdkEventType type, unsigned button) {
+    const bool left = button == GDK_BUTTON_PRIMARY, right = button == GDK_BUTTON_SECONDARY;
+    if (!left && !right) return;  // the middle button and others fire nothing
+    switch (type) {
+        case GDK_BUTTON_PRESS:
+            if (right) {
+                RButtonDown.Fire();
+                break;
+            }
             m_bDblClick = false;
-            m_shell.SetTimer(TIMER_CLICK, m_shell.GetDoubleClickTime() / 2);
+            m_shell.SetTimer(ITrayShell::Timer::Click, m_shell.GetDoubleClickTime() / 2);
             LButtonDown.Fire();
             break;
-        case WM_LBUTTONUP:
-            LButtonUp.Fire();
-            break;
-        case WM_LBUTTONDBLCLK:
+        case GDK_2BUTTON_PRESS:
+            if (right) {
+                RButtonDblClk.Fire();
+                break;
+            }
             m_bDblClick = true;
             LButtonDblClk.Fire();
             break;
-        case WM_RBUTTONDOWN:
-            RButtonDown.Fire();
-            break;
-        case WM_RBUTTONUP:
-            RButtonUp.Fire();
-            break;
-        case WM_RBUTTONDBLCLK:
-            RButtonDblClk.Fire();
+        case GDK_BUTTON_RELEASE:
+            (left ? LButtonUp : RButtonUp).Fire();
             break;
         default:
             break;
     }
-    return 0;
 }
 
-void RTrayIcon::OnTimer(int id) {
-    if (id == TIMER_BLINK) {
+void RTrayIcon::OnTimer(ITrayShell::Timer timer) {
+    if (timer == ITrayShell::Timer::Blink) {
         BlinkStep();
-    } else if (id == TIMER_CLICK) {
-        m_shell.KillTimer(TIMER_CLICK);
+    } else {
+        m_shell.KillTimer(ITrayShell::Timer::Click);
         if (!m_bDblClick) Click.Fire();
     }
 }

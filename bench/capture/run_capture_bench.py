@@ -7,7 +7,7 @@ On a 2560x1440 screen a 1920 x 1080 selection is dragged and double-clicked, ROU
 (medians over the rounds):
   the whole capture, from the double click to the notice mapped (the JPEG is in place before);
   the part after the overlay has confirmed the selection (its 150 ms confirmation timer is the
-  design's own wait and is not work of the capture);
+  overlay's own wait for a double click and is not work of the capture);
   SaveBitmap alone on the same pixels, in the same run;
 and last the ratio of the capture after confirmation to SaveBitmap alone (goal: at most 1.25).
 """

@@ -1,7 +1,8 @@
 // Measurements of the capture overlay on the current X display; run by run_overlay_bench.py.
 //
 //   overlay_bench snapshot   full-screen RScreenSnapshot against XGetImage of the root window
-//   overlay_bench step       one drag step (restore plus draw) of a 400 x 300 selection
+//   overlay_bench step       one drag step (restore plus draw) of a 400 x 300 selection, with
+//                            the area outside it dimmed
 //   overlay_bench first      DoModal to the first frame on the screen
 //
 // Prints "name value" lines, values in milliseconds (medians).

@@ -4,10 +4,10 @@
   run_overlay_bench.py path/to/overlay_bench
 
 (a) the frozen snapshot of the full screen against a plain XGetImage of the root, 1920x1080
-    (goal: at most 1.2x);
-(b) one drag step of the same 400 x 300 selection on 1280x800 and on 3840x2160
-    (goal: the 4K step at most 1.2x the small one);
-(c) DoModal to the first frame on 1920x1080 (goal: under 100 ms).
+    (goal: at most 0.7x);
+(b) one drag step of the same 400 x 300 selection on 1280x800 and on 3840x2160, with the area
+    outside the selection dimmed (goal: the 4K step at most 1.2x the small one);
+(c) DoModal to the first frame on 1920x1080 (goal: under 50 ms).
 The worst ratio is printed last.
 """
 import os
@@ -43,14 +43,14 @@ def main():
     snap_ratio = float(snap["snapshot_ms"]) / float(snap["xgetimage_ms"])
     step_ratio = float(large["step_ms"]) / float(small["step_ms"])
     first_ms = float(first["first_frame_ms"])
-    print("(a) snapshot 1920x1080: %s ms (MIT-SHM %s), XGetImage %s ms, ratio %.2f (goal <= 1.2)"
+    print("(a) snapshot 1920x1080: %s ms (MIT-SHM %s), XGetImage %s ms, ratio %.2f (goal <= 0.7)"
           % (snap["snapshot_ms"], "yes" if snap["snapshot_shm"] == "1" else "no", snap["xgetimage_ms"],
              snap_ratio))
     print("    first call in the process: snapshot %s ms, XGetImage %s ms"
           % (snap["snapshot_first_ms"], snap["xgetimage_first_ms"]))
-    print("(b) drag step 400x300: 1280x800 %s ms, 3840x2160 %s ms, ratio %.2f (goal <= 1.2)"
+    print("(b) drag step 400x300, dimmed outside: 1280x800 %s ms, 3840x2160 %s ms, ratio %.2f (goal <= 1.2)"
           % (small["step_ms"], large["step_ms"], step_ratio))
-    print("(c) DoModal to first frame 1920x1080: %.1f ms (goal < 100 ms)" % first_ms)
+    print("(c) DoModal to first frame 1920x1080: %.1f ms (goal < 50 ms)" % first_ms)
     worst = max((snap_ratio, "snapshot/XGetImage"), (step_ratio, "4K step/small step"))
     print("worst ratio: %.2f (%s)" % worst)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints, as JSON, the accessibility tree of the program with the given process id, as a
 screen reader sees it: role, name, key binding, states, place on the screen (extents: x, y,
-width, height) and children of every object.
+width, height), the place of its text (text_extents) and children of every object.
 
   a11y_dump.py PID
 """
@@ -43,12 +43,23 @@ def node(acc, depth=0):
         extents = [e.x, e.y, e.width, e.height]
     except Exception:
         pass
+    text_extents = None
+    try:
+        if text:
+            e = t.getRangeExtents(0, t.characterCount, pyatspi.DESKTOP_COORDS)
+            text_extents = list(e)
+    except Exception:
+        pass
     children = [c for c in (node(child, depth + 1) for child in acc) if c]
     out = {"role": role, "name": name, "binding": binding, "states": states, "children": children}
     if text is not None:
         out["text"] = text
     if extents is not None:
+        # On the screen, in the program's own (unscaled) pixels: x, y, width, height.
         out["extents"] = extents
+    if text_extents is not None:
+        # Where the text itself is drawn, in the same pixels.
+        out["text_extents"] = text_extents
     return out
 
 

@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,7 @@ import serve  # noqa: E402  (the demo front end's page server)
 PROFILE_SUBPATH = os.path.join("Local AppWizard-Generated Applications", "Kesa网络信使", "profile.ini")
 DEFAULT_TIMEOUT = 60
 TRAY_TIP = "Kesa Messenger"
+APP_ID = "org.ksclient.KSClient"  # followed by ".p" and a digest for folders other than the usual
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -72,10 +74,59 @@ def wait_until(predicate, timeout, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
-class Desktop:
-    """Xvfb + openbox + tint2 + D-Bus on a free display, of the given size ("1280x800")."""
+# The panels a Desktop can start (see Desktop.start_panel).
+PANELS = ("tint2", "taskbar", "tint2-tray", "xfce4-panel", "none")
 
-    def __init__(self, size="1280x800"):
+XFCE_PANEL_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
+def parse_monitor(text):
+    """(width, height, x, y) of a monitor written "1280x800+0+100"."""
+    size, x, y = text.split("+")
+    w, h = size.split("x")
+    return int(w), int(h), int(x), int(y)
+
+
+class Desktop:
+    """Xvfb + openbox + a panel + D-Bus on a free display, of the given size ("1280x800").
+
+    panel is one of PANELS: "tint2" (task bar and XEmbed tray along the bottom), "taskbar"
+    (tint2 with a task bar and no tray), "tint2-tray" (tint2 with only an XEmbed tray, along the
+    top), "xfce4-panel" (the Xfce panel with its tray along the bottom, which hosts XEmbed icons and
+    StatusNotifier items) or "none".
+
+    With monitors (["1280x800+0+100", "1024x768+1280+0"]) the screen is made of those monitors
+    instead, at those offsets, on an X server with the dummy video driver (Xvfb's own several
+    screens all sit at 0,0 and GDK reads monitors from RandR only); the screen is the smallest
+    one holding them all, and what no monitor covers is a dead area."""
+
+    def __init__(self, size="1280x800", panel="tint2", monitors=None):
+        assert panel in PANELS, panel
+        self.panel = panel
+        self.panels = {}
+        self.monitors = [parse_monitor(m) for m in monitors] if monitors else None
+        if self.monitors:
+            size = "%dx%d" % (max(x + w for w, h, x, y in self.monitors),
+                              max(y + h for w, h, x, y in self.monitors))
         self.size = size
         self.width, self.height = (int(v) for v in size.split("x"))
         self.procs = []
@@ -97,24 +148,69 @@ class Desktop:
     def _log(self, name):
         return open(os.path.join(self.dir, name + ".log"), "w")
 
+    def _server_argv(self, fd):
+        if not self.monitors:
+            return ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%sx24" % self.size,
+                    "-nolisten", "tcp", "-noreset", "+extension", "MIT-SHM"]
+        config = os.path.join(self.dir, "xorg.conf")
+        with open(config, "w") as f:
+            f.write('Section "Monitor"\n  Identifier "monitor"\n  HorizSync 1-1000\n'
+                    '  VertRefresh 1-200\nEndSection\n'
+                    'Section "Device"\n  Identifier "dummy"\n  Driver "dummy"\n'
+                    '  VideoRam %d\nEndSection\n'
+                    'Section "Screen"\n  Identifier "screen"\n  Device "dummy"\n'
+                    '  Monitor "monitor"\n  DefaultDepth 24\n  SubSection "Display"\n'
+                    '    Depth 24\n    Virtual %d %d\n  EndSubSection\nEndSection\n'
+                    % (self.width * self.height * 4 // 1024 + 16384, self.width, self.height))
+        # The server itself, not Debian's wrapper, which lets only console users start it.
+        xorg = "/usr/lib/xorg/Xorg" if os.path.exists("/usr/lib/xorg/Xorg") else "Xorg"
+        return [xorg, "-displayfd", str(fd), "-config", config, "-logfile",
+                os.path.join(self.dir, "xorg.log"), "-nolisten", "tcp", "-noreset", "-novtswitch",
+                "-sharevts", "+extension", "MIT-SHM"]
+
+    def _lay_out_monitors(self):
+        """Gives each dummy output a mode of its monitor's size at its offset (xrandr)."""
+        args = []
+        for i, (w, h, x, y) in enumerate(self.monitors):
+            name = "ks%dx%d" % (w, h)
+            # A plain mode at 60 Hz; the dummy outputs show any mode the monitor's range allows.
+            ht, vt = w + 160, h + 30
+            timing = [str(ht * vt * 60 / 1e6), str(w), str(w + 48), str(w + 80), str(ht),
+                      str(h), str(h + 3), str(h + 9), str(vt)]
+            self.run(["xrandr", "--newmode", name] + timing, check=False)
+            self.run(["xrandr", "--addmode", "DUMMY%d" % i, name])
+            args += ["--output", "DUMMY%d" % i, "--mode", name, "--pos", "%dx%d" % (x, y)]
+        self.run(["xrandr", "--fb", self.size] + args)
+        # A full query probes the outputs again; only then do clients that read the current
+        # state without probing (GDK) see every monitor.
+        self.run(["xrandr", "--query"])
+
     def start(self):
         read_fd, write_fd = os.pipe()
-        xvfb = spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%sx24" % self.size,
-                      "-nolisten", "tcp", "-noreset", "+extension", "MIT-SHM"],
-                     self.env, stderr=self._log("xvfb"), pass_fds=(write_fd,))
+        xvfb = spawn(self._server_argv(write_fd), self.env, stderr=self._log("xvfb"),
+                     pass_fds=(write_fd,))
         os.close(write_fd)
         self.procs.append(xvfb)
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start: see %s" % os.path.join(self.dir, "xvfb.log"))
+            raise RuntimeError("the X server did not start: see %s" % os.path.join(self.dir, "xvfb.log"))
         self.display = ":" + number
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
         self.env.update(DISPLAY=self.display, GDK_BACKEND="x11",
                         XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("XAUTHORITY", None)
-        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], self.env,
+        if self.monitors:
+            self._lay_out_monitors()
+        # Services the bus starts (xfconfd for the Xfce panel) read the desktop's own settings.
+        self.config_dir = os.path.join(self.dir, "config")
+        os.makedirs(os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml"))
+        with open(os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml",
+                               "xfce4-panel.xml"), "w") as f:
+            f.write(XFCE_PANEL_CONFIG)
+        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                     dict(self.env, XDG_CONFIG_HOME=self.config_dir),
                      stdout=subprocess.PIPE, stderr=self._log("dbus"))
         self.procs.append(dbus)
         address = dbus.stdout.readline().decode().strip()
@@ -126,15 +222,92 @@ class Desktop:
                                 self.env, stderr=self._log("openbox")))
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop("-root"), 10,
                    what="openbox running")
-        self.procs.append(spawn(["tint2", "-c", os.path.join(SOURCE_DIR, "tests", "desktop", "tint2rc")],
-                                self.env, stderr=self._log("tint2")))
-        wait_until(lambda: self.tray_ready(), 10, what="tint2 tray")
+        if self.panel != "none":
+            self.start_panel(self.panel)
+
+    def start_panel(self, panel):
+        """Starts one of PANELS (not "none") and waits until it is up; several may run at once."""
+        assert panel in PANELS and panel != "none" and panel not in self.panels, panel
+        if panel == "xfce4-panel":
+            proc = spawn(["xfce4-panel", "--disable-wm-check"], dict(self.env, XDG_CONFIG_HOME=self.config_dir),
+                         stderr=self._log("xfce4-panel"))
+            self.panels[panel] = proc
+            wait_until(lambda: self.tray_manager() and self.sni_watcher(), 20, what="xfce4-panel tray")
+            return
+        config = os.path.join(SOURCE_DIR, "tests", "desktop", "tint2rc")
+        if panel != "tint2":
+            with open(config) as f:
+                text = f.read()
+            assert "panel_items = TS" in text and "panel_position = bottom center horizontal" in text
+            if panel == "taskbar":
+                text = text.replace("panel_items = TS", "panel_items = T")
+            else:
+                text = text.replace("panel_items = TS", "panel_items = S").replace(
+                    "panel_position = bottom center horizontal", "panel_position = top right horizontal").replace(
+                    "panel_size = 100% 30", "panel_size = 200 30")
+            config = os.path.join(self.dir, panel + ".tint2rc")
+            with open(config, "w") as f:
+                f.write(text)
+        self.panels[panel] = spawn(["tint2", "-c", config], self.env, stderr=self._log(panel))
+        if panel == "taskbar":
+            wait_until(lambda: self.tray_ready(), 10, what="tint2 task bar")
+        else:
+            wait_until(lambda: self.tray_ready() and self.tray_manager(), 10, what="tint2 tray")
+
+    def stop_panel(self, panel):
+        """Stops a panel that start_panel started, and waits until its tray hosts are gone."""
+        stop(self.panels.pop(panel))
+        if panel == "xfce4-panel":
+            wait_until(lambda: not self.sni_watcher(), 10, what="StatusNotifierWatcher gone")
+        if panel != "taskbar" and not any(p in self.panels for p in ("tint2", "tint2-tray", "xfce4-panel")):
+            wait_until(lambda: not self.tray_manager(), 10, what="system tray gone")
 
     def tray_ready(self):
         out = self.run(["xdotool", "search", "--class", "tint2"], check=False).stdout
         return bool(out.strip())
 
+    def tray_manager(self):
+        """True while an XEmbed system tray owns the screen's _NET_SYSTEM_TRAY_S0 selection."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XGetSelectionOwner.restype = ctypes.c_ulong
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            return False
+        try:
+            atom = x11.XInternAtom(ctypes.c_void_p(display), b"_NET_SYSTEM_TRAY_S0", 0)
+            return x11.XGetSelectionOwner(ctypes.c_void_p(display), ctypes.c_ulong(atom)) != 0
+        finally:
+            x11.XCloseDisplay(ctypes.c_void_p(display))
+
+    def gdbus(self, *args):
+        """Output of `gdbus` on the desktop's session bus, or None when the call fails."""
+        out = self.run(["gdbus"] + [str(a) for a in args], check=False)
+        return out.stdout if out.returncode == 0 else None
+
+    def sni_watcher(self):
+        """True while an org.kde.StatusNotifierWatcher is on the session bus."""
+        names = self.gdbus("call", "--session", "-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus",
+                           "-m", "org.freedesktop.DBus.ListNames") or ""
+        return "'org.kde.StatusNotifierWatcher'" in names
+
+    def sni_items(self):
+        """The watcher's RegisteredStatusNotifierItems, as it lists them ([] without a watcher)."""
+        out = self.gdbus("call", "--session", "-d", "org.kde.StatusNotifierWatcher", "-o", "/StatusNotifierWatcher",
+                         "-m", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher",
+                         "RegisteredStatusNotifierItems")
+        return list(GLib.Variant.parse(None, out.strip(), None, None).unpack()[0]) if out else []
+
+    def sni_call(self, service, path, method, *args):
+        """Calls method (interface.name) of object path at service; the reply as a Python value."""
+        out = self.gdbus("call", "--session", "-d", service, "-o", path, "-m", method, "--", *args)
+        return GLib.Variant.parse(None, out.strip(), None, None).unpack() if out else None
+
     def close(self):
+        for proc in reversed(list(self.panels.values())):
+            stop(proc)
+        self.panels = {}
         for proc in reversed(self.procs):
             stop(proc)
         self.procs = []
@@ -143,6 +316,18 @@ class Desktop:
     def run(self, argv, check=True, timeout=30, env=None):
         return subprocess.run(argv, env=env or self.env, stdin=subprocess.DEVNULL, capture_output=True,
                               text=True, check=check, timeout=timeout)
+
+    def bus_name_owned(self, name):
+        out = self.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name],
+                       check=False).stdout
+        return "true" in out
+
+    def program_on_bus(self):
+        """True while some instance of the program owns its name on the bus."""
+        out = self.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                        "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"], check=False).stdout
+        return "'%s" % APP_ID in out
 
     def xdotool(self, *args):
         return self.run(["xdotool"] + [str(a) for a in args]).stdout
@@ -364,6 +549,8 @@ class DesktopTestCase(unittest.TestCase):
         signal.alarm(0)
         for prog in self.programs:
             prog.stop()
+        # The next test's client must not find this one's name still on the session bus.
+        wait_until(lambda: not self.desk.program_on_bus(), 5, what="program's bus name released")
         if os.environ.get("KS_KEEP_TMP"):
             print("kept", self.tmp, file=sys.stderr)
         else:
@@ -421,6 +608,15 @@ class DesktopTestCase(unittest.TestCase):
             return []
         with open(log) as f:
             return f.read().split()
+
+    def silent_home(self):
+        """Points the profile at a server that takes the connection and never answers, closed
+        with the test: the home page stays loading and never paints."""
+        silent = socket.socket()
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(16)
+        self.addCleanup(silent.close)
+        self.write_profile({"server_addr": "127.0.0.1:%d/" % silent.getsockname()[1]})
 
     def start_program(self, argv, env=None, name=None):
         prog = Program(self.desk, argv, env or self.env, self.tmp,

@@ -3,11 +3,13 @@
 
   run_desktop_tests.py --size 1280x800 test_mainwindow [test_other ...]
 
-Starts Xvfb, openbox, tint2, D-Bus and a page server on 127.0.0.1, runs the modules with
+Starts Xvfb, openbox, a panel (tint2 unless the first module names another in DESKTOP_PANEL,
+one of ksdesktop.PANELS), D-Bus and a page server on 127.0.0.1, runs the modules with
 unittest, and stops everything on every exit path (normal end, failure, SIGTERM from CTest's
 time-out, Ctrl+C). Exit status 0 when every test passed.
 """
 import argparse
+import importlib
 import os
 import signal
 import sys
@@ -33,7 +35,8 @@ def main():
         ("/pages", os.path.join(HERE, "pages")),
     ]).start()
     try:
-        with ksdesktop.Desktop(args.size) as desk:
+        panel = getattr(importlib.import_module(args.modules[0].split(".")[0]), "DESKTOP_PANEL", "tint2")
+        with ksdesktop.Desktop(args.size, panel=panel) as desk:
             ksdesktop.DesktopTestCase.desk = desk
             ksdesktop.DesktopTestCase.server = server
             suite = unittest.defaultTestLoader.loadTestsFromNames(args.modules)

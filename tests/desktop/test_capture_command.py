@@ -87,9 +87,17 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
         return self.select(self.rect())
 
     def capture_from_tray_menu(self, wid):
+        self.hide_to_tray(wid)
+        return self.capture_in_tray_menu()
+
+    def hide_to_tray(self, wid):
         self.desk.xdotool("windowactivate", "--sync", wid)
         self.desk.xdotool("key", "alt+F4")  # to the tray
-        icon = wait_until(self.tray_icon, 5, what="tray icon")
+        wait_until(self.tray_icon, 5, what="tray icon")
+
+    def capture_in_tray_menu(self):
+        """Opens the tray menu and clicks its capture item; returns the menu's rectangle."""
+        icon = self.tray_icon()
         self.desk.xdotool("mousemove", icon[0], icon[1], "click", 1)
         menu = wait_until(lambda: self.desk.run(["xdotool", "search", "--onlyvisible", "--pid",
                                                  str(self.client.proc.pid), "--name", ""],
@@ -101,7 +109,7 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
             self.desk.xdotool("mousemove", mx + mw // 2, y)
             if self.tray_item_selected("屏幕截图(C)"):
                 self.desk.xdotool("click", 1)
-                return
+                return menu
         self.fail("no capture item under the pointer in the tray menu")
 
     def tray_icon(self):
@@ -520,3 +528,76 @@ class ClipboardAfterExitTest(CaptureSteps):
         self.assertEqual(0, client.wait_exit(15))
         self.assertIn("KEPT", keeper.stdout())
         self.assertIsNone(ImageChops.difference(expected, self.clipboard_image()).getbbox())
+
+
+class CaptureLeavesOurMenusOutTest(CaptureSteps):
+    """The capture started from a menu of ours freezes the screen without that menu and without
+    the menu's status-bar prompt."""
+
+    def menu_rect(self):
+        """(x, y, width, height) of the showing drop-down menu of the client, or None."""
+        for w in self.client.windows():
+            if "MENU" in self.desk.xprop("-id", w, "_NET_WM_WINDOW_TYPE"):
+                return self.desk.client_rect(w)
+        return None
+
+    def status_bar(self, wid):
+        x, y, w, h = self.desk.client_rect(wid)
+        return (x + 2, y + h - 22, x + w // 2, y + h - 2)
+
+    @ksdesktop.timeout(150)
+    def test_tools_menu_by_pointer_and_by_keyboard_is_not_in_the_picture(self):
+        client, wid = self.start(capture_to_clipboard=0, capture_end_notify=0)
+        self.desk.xdotool("windowactivate", "--sync", wid)
+        time.sleep(0.3)
+        page = Image.open(self.desk.screenshot(os.path.join(self.tmp, "page.png"))).convert("RGB")
+        self.desk.xdotool("key", "alt+t")
+        mx, my, mw, mh = wait_until(self.menu_rect, 5, what="the Tools menu")
+        self.desk.xdotool("key", "Escape", "Escape")
+        wait_until(lambda: self.menu_rect() is None, 5, what="the Tools menu closed")
+        status = self.status_bar(wid)
+        area = (mx, my, mx + mw, my + mh)
+        for how in ("pointer", "keyboard"):
+            with self.subTest(how=how):
+                if os.path.exists(self.shot):
+                    os.remove(self.shot)
+                self.desk.xdotool("windowactivate", "--sync", wid)
+                self.desk.xdotool("key", "alt+t")
+                wait_until(self.menu_rect, 5, what="the Tools menu")
+                if how == "pointer":
+                    # Down the menu until the capture item is highlighted (its prompt is in the
+                    # status bar now), then click it.
+                    for y in range(my + 3, my + mh, 4):
+                        self.desk.xdotool("mousemove", mx + mw // 2, y)
+                        if self.tray_item_selected("屏幕截图(C)"):
+                            break
+                    self.desk.xdotool("click", 1)
+                else:
+                    self.desk.xdotool("key", "Home")
+                    time.sleep(0.1)
+                    self.desk.xdotool("key", "Return")
+                self.wait_overlay()
+                self.desk.xdotool("mousemove", self.desk.width - 5, self.desk.height - 5)
+                frozen = Image.open(self.desk.screenshot(os.path.join(self.tmp, "frozen.png"))).convert("RGB")
+                # The status bar shows its idle text as before the menu opened.
+                self.assertIsNone(ImageChops.difference(page.crop(status), frozen.crop(status)).getbbox())
+                self.select(area)
+                wait_until(lambda: os.path.exists(self.shot), 10, what="capture file")
+                time.sleep(0.3)
+                page.crop(area).save(os.path.join(self.artifacts, "menu-area-page-%s.png" % how))
+                self.jpeg(self.shot).save(os.path.join(self.artifacts, "menu-area-saved-%s.png" % how))
+                self.assert_jpeg_matches(page.crop(area), self.shot)
+
+    @ksdesktop.timeout(120)
+    def test_tray_menu_is_not_in_the_picture(self):
+        client, wid = self.start(capture_to_clipboard=0, capture_end_notify=0)
+        self.hide_to_tray(wid)
+        time.sleep(0.5)
+        desktop = Image.open(self.desk.screenshot(os.path.join(self.tmp, "desktop.png"))).convert("RGB")
+        mx, my, mw, mh = self.capture_in_tray_menu()
+        self.wait_overlay()
+        area = (mx, my, mx + mw, my + mh)
+        self.select(area)
+        wait_until(lambda: os.path.exists(self.shot), 10, what="capture file")
+        time.sleep(0.3)
+        self.assert_jpeg_matches(desktop.crop(area), self.shot)

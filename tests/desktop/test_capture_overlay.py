@@ -10,12 +10,20 @@ import ksdesktop
 DEMO = os.path.join(ksdesktop.BUILD_DIR, "tests", "desktop", "capture_demo", "capture_demo")
 PURPLE = (160, 10, 240)  # the tracker's colour
 PANEL_W, PANEL_H = 234, 110
-BOX_W, BOX_H = 60, 79    # the position box: 40 x 53 dialog units
+DIM = 0.6  # what of the frozen picture shows outside a selection
 
 
 def pattern(x, y):
     """The colour the test program's picture has at (x, y)."""
     return (x % 256, y % 256, (16 * (x // 256) + (y // 256)) & 0xFF)
+
+
+def dimmed(rgb):
+    return tuple(round(c * DIM) for c in rgb)
+
+
+def near(a, b, tolerance=1):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
 # The cursor the X server shows now, read through XFixesGetCursorImage.
@@ -55,7 +63,9 @@ def current_cursor(display):
         _x11.XCloseDisplay(dpy)
 
 
-class CaptureOverlayTest(ksdesktop.DesktopTestCase):
+class OverlaySteps(ksdesktop.DesktopTestCase):
+    """What a user does with the capture test program's overlay, and the checks."""
+
     def open_overlay(self, env=None):
         self.crop = os.path.join(self.tmp, "crop.png")
         self.prog = self.start_program([DEMO, "--pattern", "--save", self.crop], name="capture_demo",
@@ -133,12 +143,21 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         i = 3 * (y * w + x)
         return tuple(raw[i:i + 3])
 
-    def panel_geometry(self):
-        out = self.desk.run(["xdotool", "search", "--name", "^CCaptureInfoDlg$", "getwindowgeometry",
-                             "--shell"]).stdout
+    def window_geometry(self, title):
+        """(x, y, width, height) of the window called title, or None."""
+        out = self.desk.run(["xdotool", "search", "--name", "^%s$" % title, "getwindowgeometry",
+                             "--shell"], check=False).stdout
         vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        if "X" not in vals:
+            return None
         return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
 
+    def panel_geometry(self):
+        return self.window_geometry("CCaptureInfoDlg")
+
+
+
+class CaptureOverlayTest(OverlaySteps):
     # --- selecting and confirming ---
 
     def test_drag_then_double_click_inside_returns_the_rectangle_and_its_frozen_pixels(self):
@@ -149,7 +168,10 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         for x, y in ((300, 250), (420, 250), (420, 330), (300, 330), (360, 250), (300, 290)):
             self.assertEqual(self.pixel_of(image, x, y), PURPLE, (x, y))
         self.assertEqual(self.pixel_of(image, 350, 300), pattern(350, 300))
-        self.assertEqual(self.pixel_of(image, 600, 500), pattern(600, 500))
+        # Outside the selection the picture is dimmed on the screen, never in the result.
+        self.assertTrue(near(self.pixel_of(image, 600, 500), dimmed(pattern(600, 500))),
+                        self.pixel_of(image, 600, 500))
+        self.assertTrue(near(self.pixel_of(image, 299, 300), dimmed(pattern(299, 300))))
         self.double_click(360, 290)
         self.assertEqual(self.result(), "IDOK 300 250 420 330")
         w, h, raw = self.rgb(self.crop)
@@ -162,13 +184,32 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.drag(301, 251, 421, 331)  # odd device pixels, between two GTK units
         self.key("Left")
         image = self.shot_until("scaled", lambda im: self.pixel_of(im, 420, 331) == PURPLE)
-        self.assertEqual(self.pixel_of(image, 300, 270), PURPLE)
-        self.assertNotEqual(self.pixel_of(image, 301, 270), PURPLE)  # one device pixel wide
-        self.assertNotEqual(self.pixel_of(image, 299, 270), PURPLE)
+        # Every edge is one device pixel wide: left 300, right 420, top 251, bottom 331.
+        for x, y, dx, dy in ((300, 270, 1, 0), (420, 270, 1, 0), (330, 251, 0, 1), (330, 331, 0, 1)):
+            self.assertEqual(self.pixel_of(image, x, y), PURPLE, (x, y))
+            self.assertNotEqual(self.pixel_of(image, x - dx, y - dy), PURPLE, (x, y))
+            self.assertNotEqual(self.pixel_of(image, x + dx, y + dy), PURPLE, (x, y))
         self.double_click(360, 290)
         self.assertEqual(self.result(), "IDOK 300 251 420 331")
         w, h, _ = self.rgb(self.crop)
         self.assertEqual((w, h), (120, 80))
+
+    def test_scaled_panel_has_no_seams_at_its_labels(self):
+        self.move(700, 600)
+        self.open_overlay(env=dict(self.env, GDK_SCALE="2"))
+        x0, y0, _, _ = self.panel_geometry()  # device pixels
+        image = self.rgb(self.shot("scaled-panel"))
+        # The labels' outer edges in dialog units (left, right, y, height): the caption and the
+        # readout side by side (the picture has the readout's box where they meet), the hints.
+        labels = [(6, 128, 19, 8), (8, 172, 33, 8), (7, 172, 46, 8), (7, 172, 59, 8)]
+        for x, x1, y, h in labels:
+            left, right = x0 + 3 * x, x0 + 3 * x1
+            for row in range(y0 + 3 * y, y0 + 3 * (y + h)):
+                for edge in (left, right):
+                    a, b = self.pixel_of(image, edge - 1, row), self.pixel_of(image, edge, row)
+                    self.assertTrue(near(a, b, 3), ((x, y), edge, row, a, b))
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
 
     def test_double_click_with_nothing_selected_gives_one_pixel(self):
         self.open_overlay()
@@ -215,19 +256,21 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.assertEqual(self.result(), "IDOK %d %d %d %d" % (d.width - 58, d.height - 48, d.width - 1,
                                                               d.height - 1))
 
-    def test_delete_returns_the_panel_to_its_first_hints(self):
-        self.open_overlay()
-        self.move(700, 600)
+    def test_delete_and_escape_return_the_panel_to_its_first_hints(self):
         hints = lambda img: [self.pixel_of(img, x, y) for y in range(56, 114, 2) for x in range(12, 240, 3)]
-        first = hints(self.rgb(self.shot("mode1")))
-        self.drag(300, 300, 400, 400)
-        self.move(700, 600)
-        self.assertNotEqual(hints(self.shot_until("mode3", lambda im: hints(im) != first)), first)
-        self.key("Delete")
-        self.assertEqual(hints(self.shot_until("after-delete", lambda im: hints(im) == first)), first)
-        self.assertTrue(self.still_open(0.1))
-        self.key("Escape")
-        self.assertEqual(self.result(), "IDCANCEL")
+        for clear in ("Delete", "Escape"):
+            with self.subTest(clear=clear):
+                self.open_overlay()
+                self.move(700, 600)
+                first = hints(self.rgb(self.shot("mode1")))
+                self.drag(300, 300, 400, 400)
+                self.move(700, 600)
+                self.assertNotEqual(hints(self.shot_until("mode3", lambda im: hints(im) != first)), first)
+                self.key(clear)
+                self.assertEqual(hints(self.shot_until("cleared", lambda im: hints(im) == first)), first)
+                self.assertTrue(self.still_open(0.1))
+                self.key("Escape")
+                self.assertEqual(self.result(), "IDCANCEL")
 
     # --- the panel and the position box ---
 
@@ -269,11 +312,15 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
 
+    def box_size(self):
+        g = self.window_geometry("IDC_POSITION")
+        return g[2:] if g else None
+
     def box_corner_at(self, image, x, y):
         """True when the position box's black frame has its top-left corner at (x, y)."""
+        w, h = self.box
         return all(self.pixel_of(image, px, py) == (0, 0, 0)
-                   for px, py in ((x, y), (x + BOX_W - 1, y), (x, y + BOX_H - 1),
-                                  (x + BOX_W - 1, y + BOX_H - 1)))
+                   for px, py in ((x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)))
 
     def test_position_box_follows_and_flips_near_the_edges(self):
         d = self.desk
@@ -281,10 +328,16 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.move(400, 300)
         self.desk.xdotool("mousedown", 1)
         time.sleep(0.1)
+        self.move(410, 310)
+        self.box = ksdesktop.wait_until(lambda: self.box_size(), 5, what="the position box")
+        # At least its 40 x 53 dialog units, and wide enough for this desktop's numbers.
+        self.assertGreaterEqual(self.box[0], 60)
+        self.assertGreaterEqual(self.box[1], 79)
+        w, h = self.box
         cases = [
-            ((500, 400), (503, 400 - BOX_H - 3)),                            # right of and above
-            ((d.width - 20, 400), (d.width - 20 - BOX_W - 3, 400 - BOX_H - 3)),  # right edge: left
-            ((500, 60), (503, 63)),                                           # top edge: below
+            ((500, 400), (503, 400 - h - 3)),                      # right of and above
+            ((d.width - 20, 400), (d.width - 20 - w - 3, 400 - h - 3)),  # right edge: left
+            ((500, 60), (503, 63)),                                 # top edge: below
         ]
         for (px, py), (bx, by) in cases:
             self.move(px, py)
@@ -317,3 +370,38 @@ class CaptureOverlayTest(ksdesktop.DesktopTestCase):
         self.assertEqual(current_cursor(self.desk.display)[:4], (32, 32, 0, 0))
         self.key("Escape", "Escape")
         self.assertEqual(self.result(), "IDCANCEL")
+
+    def test_double_click_with_a_jitter_confirms_the_selection_as_it_was(self):
+        self.open_overlay()
+        self.drag(300, 250, 420, 330)
+        # Two clicks 2 pixels apart, inside and then on the bottom-right handle.
+        for first, second in (((360, 290), (362, 292)), ((420, 330), (418, 328))):
+            with self.subTest(first=first):
+                self.move(*first)
+                self.desk.xdotool("click", 1, "mousemove", second[0], second[1], "click", 1)
+                self.assertEqual(self.result(), "IDOK 300 250 420 330")
+                self.open_overlay()
+                self.drag(300, 250, 420, 330)
+        self.key("Escape", "Escape")
+
+    def test_colour_readout_is_right_from_the_first_frame(self):
+        self.move(600, 500)
+        self.open_overlay()
+        x0, y0 = self.panel_geometry()[:2]
+        readout = lambda im: [self.pixel_of(im, x, y) for y in range(y0 + 28, y0 + 40)
+                              for x in range(x0 + 96, x0 + 192)]
+        first = readout(self.rgb(self.shot("first")))
+        self.move(700, 300)
+        self.shot_until("elsewhere", lambda im: readout(im) != first)
+        self.move(600, 500)
+        self.assertEqual(readout(self.shot_until("back", lambda im: readout(im) == first)), first)
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
+
+
+class SnapshotMemoryTest(ksdesktop.DesktopTestCase):
+    def test_each_snapshot_shows_its_own_moment_and_held_pictures_stay(self):
+        probe = os.path.join(ksdesktop.BUILD_DIR, "tests", "desktop", "snapshot_probe", "snapshot_probe")
+        prog = self.start_program([probe], name="snapshot_probe")
+        self.assertEqual(prog.wait_exit(30), 0, prog.stdout() + prog.stderr())
+        self.assertEqual(prog.stdout().strip(), "OK")

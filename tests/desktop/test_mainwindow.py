@@ -1,7 +1,6 @@
 """The main window as a user meets it: one maximised window, its caption, the full main menu,
 the status bar with its prompts, the about box, File > Exit and the command-line options."""
 import os
-import socket
 import subprocess
 import time
 
@@ -23,16 +22,8 @@ MAIN_MENU = [
 class MainWindowTest(ksdesktop.DesktopTestCase):
     def setUp(self):
         super().setUp()
-        # A server that takes the connection and never answers: the home page stays loading, so
-        # the caption is the program's own until a page title would replace it.
-        self.silent = socket.socket()
-        self.silent.bind(("127.0.0.1", 0))
-        self.silent.listen(16)
-        self.write_profile({"server_addr": "127.0.0.1:%d/" % self.silent.getsockname()[1]})
-
-    def tearDown(self):
-        self.silent.close()
-        super().tearDown()
+        # The caption is the program's own until a page title would replace it.
+        self.silent_home()
 
     def start(self):
         client = self.start_client()
@@ -154,6 +145,16 @@ class CommandLineTest(ksdesktop.DesktopTestCase):
                 self.assertEqual(status, r.returncode, r.stderr)
                 self.assertIn(out, r.stdout)
                 self.assertIn(err, r.stderr)
+
+    def test_help_speaks_english_unless_the_locale_is_chinese(self):
+        for lang, head in (("C.UTF-8", "Usage: ksclient"), ("en_GB.UTF-8", "Usage: ksclient"),
+                           ("zh_CN.UTF-8", "用法: ksclient"), ("zh_TW.UTF-8", "用法: ksclient")):
+            with self.subTest(lang=lang):
+                r = self.run_client("--help", env=dict(self.env, LC_ALL=lang, LANG=lang))
+                self.assertEqual(0, r.returncode, r.stderr)
+                self.assertTrue(r.stdout.startswith(head), r.stdout)
+                for option in ("--capture", "--hidden", "--help", "--version"):
+                    self.assertIn(option, r.stdout)
 
     def test_no_display_fails_with_a_message(self):
         env = dict(self.env, DISPLAY=":999")

@@ -81,11 +81,10 @@ class ServerDialogTest(ksdesktop.DesktopTestCase):
         return [d for d in a11y_find(tree, role="dialog", name="服务器设置") if "showing" in d["states"]][0]
 
     def press(self, client, name):
-        did = client.window_named("服务器设置")
-        x, y, w, h = self.desk.client_rect(did)
-        # Buttons at their template places: OK at (106, 67), Cancel at (195, 67), 75 x 21.
-        bx = {"确定": 106, "取消": 195}[name]
-        self.desk.xdotool("mousemove", x + bx + 37, y + 67 + 10, "click", 1)
+        """Clicks the middle of the dialog's button called name, where the screen reader sees it."""
+        button = [b for b in a11y_find(self.open_state(client), role="push button", name=name)][0]
+        x, y, w, h = button["extents"]
+        self.desk.xdotool("mousemove", x + w // 2, y + h // 2, "click", 1)
 
     def test_cancel_escape_and_close_box_change_nothing(self):
         addr = self.server.hostport + "/pages/server/home.html"

@@ -16,7 +16,11 @@ TEST(CaptureInfoRules, HintTextsByMode) {
 
 TEST(CaptureInfoRules, PlacesAndDocking) {
     CCaptureInfoRules rules;
-    rules.SetPlaces(234, 110, 1024);
+    // A second monitor right of a first one: the places keep to it.
+    rules.SetPlaces(234, 110, RRect{1280, 0, 2304, 768});
+    EXPECT_EQ(rules.TopLeftPlace(), (RRect{1290, 10, 1524, 120}));
+    EXPECT_EQ(rules.TopRightPlace(), (RRect{2060, 10, 2294, 120}));
+    rules.SetPlaces(234, 110, RRect{0, 0, 1024, 768});
     EXPECT_EQ(rules.TopLeftPlace(), (RRect{10, 10, 244, 120}));
     EXPECT_EQ(rules.TopRightPlace(), (RRect{780, 10, 1014, 120}));
     struct Case {
@@ -41,11 +45,11 @@ TEST(CaptureInfoRules, PlacesAndDocking) {
 
 TEST(CaptureInfoRules, ColourReadout) {
     EXPECT_EQ(CCaptureInfoRules::FormatColor(0), "(  0,  0,  0)");
-    EXPECT_EQ(CCaptureInfoRules::FormatColor(MakeRGB(1, 2, 3)), "(  1,  2,  3)");
-    EXPECT_EQ(CCaptureInfoRules::FormatColor(MakeRGB(255, 128, 7)), "(255,128,  7)");
+    EXPECT_EQ(CCaptureInfoRules::FormatColor(0x010203), "(  1,  2,  3)");
+    EXPECT_EQ(CCaptureInfoRules::FormatColor(0xFF8007), "(255,128,  7)");
     CCaptureInfoRules rules;
     EXPECT_FALSE(rules.SetColor(0));  // the readout starts at colour 0
-    EXPECT_TRUE(rules.SetColor(MakeRGB(1, 2, 3)));
-    EXPECT_FALSE(rules.SetColor(MakeRGB(1, 2, 3)));
-    EXPECT_EQ(rules.LastColor(), MakeRGB(1, 2, 3));
+    EXPECT_TRUE(rules.SetColor(0x010203));
+    EXPECT_FALSE(rules.SetColor(0x010203));
+    EXPECT_EQ(rules.LastColor(), 0x010203);
 }

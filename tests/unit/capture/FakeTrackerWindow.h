@@ -11,7 +11,6 @@ class FakeTrackerWindow : public ITrackerWindow, public ITrackerPainter {
 public:
     FakeTrackerWindow(int w = 400, int h = 300) : width(w), height(h), pixels(w * h, 0) {}
 
-    bool HasWindow() const override { return exists; }
     void DrawTracker(RTracker& tracker) override {
         ++draws;
         tracker.Draw(*this);
@@ -33,7 +32,6 @@ public:
         return n;
     }
 
-    bool exists = true;
     int width, height;
     std::vector<uint32_t> pixels;
     std::vector<RRect> restores;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "FakeTrackerWindow.h"
 #include "RRectTracker.h"
 
@@ -79,15 +81,16 @@ TEST_F(TrackerFixture, HandleLayoutAndCursors) {
     Select(100, 100, 201, 151);
     const RPoint centres[8] = {{100, 100}, {150, 100}, {201, 100}, {201, 125},
                                {201, 151}, {150, 151}, {100, 151}, {100, 125}};
-    const int cursors[9] = {IDC_SIZENWSE, IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE,
-                            IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE,   IDC_SIZEALL};
+    const std::string cursors[9] = {"nwse-resize", "ns-resize",   "nesw-resize",
+                                    "ew-resize",   "nwse-resize", "ns-resize",
+                                    "nesw-resize", "ew-resize",   "move"};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(tracker.Handle(i).x, centres[i].x) << i;
         EXPECT_EQ(tracker.Handle(i).y, centres[i].y) << i;
         EXPECT_EQ(tracker.Handle(i).hit,
                   (RRect{centres[i].x - 2, centres[i].y - 2, centres[i].x + 2, centres[i].y + 2}));
     }
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(tracker.Cursor(i), cursors[i]);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(std::string(tracker.Cursor(i)), cursors[i]);
 }
 
 TEST_F(TrackerFixture, SizingByEachHandleAndEdge) {
@@ -190,14 +193,10 @@ TEST_F(TrackerFixture, DrawsClosedOutlineAndHandleBlocks) {
     EXPECT_EQ(window.At(150, 125), 0u);  // inside is left alone
 }
 
-TEST_F(TrackerFixture, SetOwnerIgnoresMissingWindows) {
+TEST_F(TrackerFixture, SetOwnerIgnoresANullWindow) {
     RRectTracker other;
-    FakeTrackerWindow gone;
-    gone.exists = false;
-    other.SetOwner(nullptr);
-    EXPECT_EQ(other.Owner(), nullptr);
     other.SetOwner(&window);
-    other.SetOwner(&gone);
+    other.SetOwner(nullptr);
     EXPECT_EQ(other.Owner(), &window);
 }
 

@@ -77,6 +77,36 @@ TEST(RMemDC, TransparentTextLandsOnThePreviousPicture) {
 
 cairo_status_t Discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
 
+TEST(RMemDC, ScaledTargetKeepsEveryDevicePixel) {
+    // A target of two device pixels a unit (GDK_SCALE=2) with a one-device-pixel stripe
+    // pattern: passing through the off-screen surface resamples nothing.
+    ImageFixture img(40, 20, kBlue);
+    for (int x = 0; x < 40; x += 2) {
+        cairo_rectangle(img.cr, x, 0, 1, 20);
+    }
+    cairo_set_source_rgb(img.cr, 1, 0, 0);
+    cairo_fill(img.cr);
+    cairo_surface_flush(img.surface);
+    cairo_surface_set_device_scale(img.surface, 2, 2);
+    cairo_t* cr = cairo_create(img.surface);
+    cairo_rectangle(cr, 3, 2, 12, 6);  // in units: device pixels 6..29 by 4..15
+    cairo_clip(cr);
+    {
+        RMemDC mem(cr);
+        EXPECT_EQ(cairo_image_surface_get_width(mem.Surface()), 24);
+        EXPECT_EQ(cairo_image_surface_get_height(mem.Surface()), 12);
+        cairo_set_source_rgb(mem, 1, 1, 1);
+        cairo_rectangle(mem, 4.5, 3, 0.5, 0.5);  // one device pixel: (9, 6)
+        cairo_fill(mem);
+    }
+    cairo_destroy(cr);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const uint32_t expected = (x == 9 && y == 6) ? 0xFFFFFF : (x % 2 ? kBlue : kRed);
+            ASSERT_EQ(img.At(x, y), expected) << x << "," << y;
+        }
+}
+
 TEST(RMemDC, VectorTargetIsDrawnStraight) {
     cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(Discard, nullptr, 100, 100);
     cairo_t* cr = cairo_create(pdf);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ImageFixture.h"
 #include "REdit.h"
 #include "RStatic.h"
@@ -95,3 +97,48 @@ TEST(REdit, FrameOnTheOuterPixelsAndPurpleText) {
 }
 
 }  // namespace
+
+TEST(REdit, FittedBoxHoldsTheLargestPositionText) {
+    // The numbers a 7680 x 4320 desktop gives, and the smallest ones.
+    for (const char* text :
+         {" 顶点位置\r\n(7679,4319)\r\n 矩形大小\r\n(7680,4320)\r\n 光标坐标\r\n(7679,4319)",
+          " 顶点位置\r\n(0,0)\r\n 矩形大小\r\n(1,1)\r\n 光标坐标\r\n(0,0)"}) {
+        int w = 0, h = 0;
+        REdit::FitSize(text, &w, &h);
+        // Drawn without any clip on a large white picture, every text pixel lies inside the
+        // frame of a box of that size.
+        ImageFixture img(w + 80, h + 80, 0xFFFFFF);
+        RStatic::DrawLines(img.cr, text, REdit::textX, REdit::textY, 0x000000);
+        int right = -1, bottom = -1;
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x)
+                if (img.At(x, y) != 0xFFFFFF) {
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << "the text is drawn";
+        EXPECT_LT(right, w - 1) << text;
+        EXPECT_LT(bottom, h - 1) << text;
+    }
+}
+
+TEST(RStatic, LabelTextIsDrawnFromAScalableFaceAtBothScales) {
+    // A bitmap strike draws each pixel fully on or off; a scalable face blends the edges of its
+    // strokes. At 96 dpi and at twice that, the Chinese and Latin texts come out blended.
+    for (double scale : {1.0, 2.0}) {
+        for (const char* text : {"按下鼠标左键", "RGB (255,128,  7)"}) {
+            ImageFixture img(static_cast<int>(160 * scale), static_cast<int>(20 * scale), 0);
+            cairo_scale(img.cr, scale, scale);
+            RStatic::DrawLines(img.cr, text, 2, 2, 0xFFFFFF);
+            int on = 0, between = 0;
+            for (int y = 0; y < img.Height(); ++y)
+                for (int x = 0; x < img.Width(); ++x) {
+                    const uint32_t g = img.At(x, y) & 0xFF;
+                    on += g == 0xFF;
+                    between += g > 0 && g < 0xFF;
+                }
+            EXPECT_GT(on + between, 20) << text << " at " << scale;
+            EXPECT_GT(between, (on + between) / 4) << text << " at " << scale;
+        }
+    }
+}

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,12 +13,10 @@
 
 namespace {
 
-// A subscriber that logs its calls; its mark is not its first member, so markOffset matters.
+// A subscriber that logs its calls; its liveness token is not its first member.
 struct Listener {
     explicit Listener(std::vector<std::string>* log, std::string name)
-        : log(log), name(std::move(name)) {
-        mark.Bind(this);
-    }
+        : log(log), name(std::move(name)) {}
     const RDelegateTarget& DelegateTarget() const { return mark; }
 
     void A() {
@@ -35,14 +32,6 @@ struct Listener {
     std::string name;
     std::function<void()> onA;
     RDelegateTarget mark;
-};
-
-// Storage for a Listener that outlives it, so that a dead subscriber's wiped mark can be seen.
-struct Slot {
-    alignas(Listener) unsigned char bytes[sizeof(Listener)];
-    Listener* Make(std::vector<std::string>* log, const char* name) {
-        return new (bytes) Listener(log, name);
-    }
 };
 
 using Log = std::vector<std::string>;
@@ -162,40 +151,48 @@ TEST(REvent, CallsInAscendingRecordAddressOrder) {
     EXPECT_EQ(8u, first.size());
 }
 
-TEST(REvent, DeadSubscriberIsSkippedAndPurgedOthersKeepTheirOrder) {
+TEST(REvent, DestroyedSubscriberIsSkippedAndPurgedOthersKeepTheirOrder) {
     Log log;
     Listener a(&log, "a"), c(&log, "c");
-    Slot slot;
-    Listener* b = slot.Make(&log, "b");
+    // The dead subscriber's memory is released and poisoned, so the event must not read it.
+    auto b = std::make_unique<Listener>(&log, "b");
     REvent event;
     event.Subscribe(&a, &Listener::A);
-    event.Subscribe(b, &Listener::A);
-    event.Subscribe(&c, &Listener::A);
-    b->~Listener();  // wipes its mark with zero bytes; the bytes stay readable in the slot
-    Log zeros(1, std::string(16, '\0'));
-    EXPECT_EQ(0, std::memcmp(slot.bytes + (reinterpret_cast<unsigned char*>(&b->mark) - slot.bytes),
-                             zeros[0].data(), 16));
+    event.Subscribe(b.get(), &Listener::A);
+    event.Subscribe(&c, &Listener::B);
+    b.reset();
+    EXPECT_EQ(3u, event.Count());
     event.Fire();
-    EXPECT_EQ(2u, log.size());
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ((Log{"a.A", "c.B"}), log);
+    EXPECT_EQ(2u, event.Count());
+    // The records left are a's and c's, newest first: c's B, then a's A.
+    event.Unsubscribe(&c, &Listener::A);  // no record of c with A: nothing goes
     EXPECT_EQ(2u, event.Count());
     log.clear();
     event.Fire();
     EXPECT_EQ(2u, log.size());
-    for (const auto& entry : log) EXPECT_NE("b.A", entry);
 }
 
-TEST(REvent, MarkDifferingInOneByteCountsAsDead) {
-    for (size_t i = 0; i < RDelegateTarget::kMarkSize; ++i) {
-        Log log;
-        Listener x(&log, "x");
-        REvent event;
-        event.Subscribe(&x, &Listener::B);
-        x.mark.mark[i] = '$';
-        event.Fire();
-        EXPECT_TRUE(log.empty()) << i;
-        EXPECT_EQ(0u, event.Count()) << i;
-        x.mark.mark[i] = '#';
-    }
+TEST(REvent, SubscriberDestroyedDuringAFiringIsNotCalledAfterwards) {
+    // Whichever handler runs first destroys the other subscriber; the other is then not called
+    // in that firing (its record is listed but its target is gone) and its record is purged.
+    Log log;
+    auto x = std::make_unique<Listener>(&log, "x");
+    auto y = std::make_unique<Listener>(&log, "y");
+    REvent event;
+    event.Subscribe(x.get(), &Listener::A);
+    event.Subscribe(y.get(), &Listener::A);
+    x->onA = [&] { y.reset(); };
+    y->onA = [&] { x.reset(); };
+    event.Fire();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(1u, event.Count());
+    // The survivor is still subscribed and called once per firing.
+    (x ? x : y)->onA = nullptr;
+    log.clear();
+    event.Fire();
+    EXPECT_EQ(1u, log.size());
 }
 
 TEST(REvent, DestroyingTheEventCallsNobody) {
@@ -211,11 +208,12 @@ TEST(REvent, DestroyingTheEventCallsNobody) {
 
 TEST(REvent, ExceptionFromAHandlerReleasesTheLockAndSkipsThePurge) {
     Log log;
-    Listener x(&log, "x"), dead(&log, "dead");
+    Listener x(&log, "x");
+    auto dead = std::make_unique<Listener>(&log, "dead");
     REvent event;
-    event.Subscribe(&dead, &Listener::B);
+    event.Subscribe(dead.get(), &Listener::B);
     event.Subscribe(&x, &Listener::A);
-    dead.mark.mark[0] = 0;
+    dead.reset();
     x.onA = [] { throw std::runtime_error("boom"); };
     EXPECT_THROW(event.Fire(), std::runtime_error);
     EXPECT_EQ(2u, event.Count());  // no purge in that firing
@@ -223,7 +221,6 @@ TEST(REvent, ExceptionFromAHandlerReleasesTheLockAndSkipsThePurge) {
     std::thread other([&] { event.Unsubscribe(&x, nullptr); });
     other.join();
     EXPECT_EQ(1u, event.Count());
-    dead.mark.mark[0] = '#';
 }
 
 }  // namespace
