@@ -360,8 +360,17 @@ void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
         return;
     }
     if (!m_tipDlg.IsCreated()) return;
+    if (text.size() > CKSExternal::kMaxTipText) return;  // the bridge has said so to the page
     const auto screen = get_screen();
-    const auto r = CTipRules::Place(screen->get_width(), screen->get_height(), nWidth, nHeight);
+    const int sw = screen->get_width(), sh = screen->get_height();
+    // The work area of the monitor at the screen's lower right corner, where the tip goes.
+    GdkRectangle area = {0, 0, sw, sh};
+    GdkDisplay* display = gdk_display_get_default();
+    if (GdkMonitor* monitor =
+            display ? gdk_display_get_monitor_at_point(display, sw - 1, sh - 1) : nullptr)
+        gdk_monitor_get_workarea(monitor, &area);
+    const auto r =
+        CTipRules::Place(sw, sh, {area.x, area.y, area.width, area.height}, nWidth, nHeight);
     m_tipDlg.ShowAt(r.x, r.y, r.width, r.height);
     static const std::string templ = RResources::LookupText("html/tip-template.html");
     m_tipDlg.WriteHtml(CTipRules::Compose(templ, text));

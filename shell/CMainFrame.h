@@ -71,7 +71,8 @@ public:
     void FlashNotify(bool flash) override;
     // Shows text as HTML in the tip, nWidth x nHeight pixels, 20 and 50 pixels from the screen's
     // right and bottom edges, unless the main window is the active window; the frame's timer
-    // hides it on its first tick more than five seconds later.
+    // hides it on its first tick more than five seconds later. A size larger than the work area
+    // is cut to it (CTipRules::Place); a text over CKSExternal::kMaxTipText bytes shows nothing.
     void ShowTip(const std::string& text, long nWidth, long nHeight) override;
     bool IsMainWindowActive() override { return is_active(); }
     // The frame's 200 ms timer (CTipRules::kTimerId).

@@ -14,9 +14,18 @@ uint32_t RTickCount::GetTickCount() {
 
 namespace CTipRules {
 
-Rect Place(long screenWidth, long screenHeight, long width, long height) {
-    return {screenWidth - width - kRightMargin, screenHeight - height - kBottomMargin, width,
-            height};
+Rect Place(long screenWidth, long screenHeight, const Rect& workArea, long width, long height) {
+    Rect r = {screenWidth - width - kRightMargin, screenHeight - height - kBottomMargin, width,
+              height};
+    if (width > workArea.width) {
+        r.width = workArea.width;
+        r.x = workArea.x;
+    }
+    if (height > workArea.height) {
+        r.height = workArea.height;
+        r.y = workArea.y;
+    }
+    return r;
 }
 
 std::string Compose(const std::string& templ, const std::string& text) {

@@ -31,9 +31,12 @@ struct Rect {
     long x, y, width, height;
 };
 
-// The tip's outer rectangle on a screen of screenWidth x screenHeight pixels, not clamped: a tip
-// larger than the screen gets negative coordinates.
-Rect Place(long screenWidth, long screenHeight, long width, long height);
+// The tip's outer rectangle on a screen of screenWidth x screenHeight pixels whose work area
+// (the screen without its panels) is workArea. A size that fits the work area is placed from the
+// screen's lower right corner, kRightMargin and kBottomMargin in, not clamped. A width or height
+// larger than the work area is cut to it and placed at the work area's left or top edge: a
+// tip is never larger than the work area, whatever size the page asks for.
+Rect Place(long screenWidth, long screenHeight, const Rect& workArea, long width, long height);
 
 // The tip document: the template with text in place of its "%s", inserted unchanged (a "%" in
 // the text stays as it is).

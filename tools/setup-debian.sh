@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="
 cmake g++ make pkg-config clang-format git
-libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libjpeg62-turbo-dev libx11-dev libxext-dev libjson-glib-dev
+libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libjpeg62-turbo-dev libx11-dev libxext-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pil python3-pyatspi python3-gi at-spi2-core libglib2.0-bin
 desktop-file-utils appstream dpkg-dev file flameshot
