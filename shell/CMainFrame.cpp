@@ -346,6 +346,7 @@ void CMainFrame::OnTrayMenu() {
 
 void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
     if (is_active()) return;
+    if (text.size() > CKSExternal::kMaxTipText) return;  // the bridge has said so to the page
     if (RLayerSurface::IsWayland() && !RLayerSurface::IsSupported()) {
         // No window of ours can stand in the screen's corner here (GNOME's compositor): the tip
         // becomes a desktop notification, and activating it brings the main window back.
@@ -360,7 +361,6 @@ void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
         return;
     }
     if (!m_tipDlg.IsCreated()) return;
-    if (text.size() > CKSExternal::kMaxTipText) return;  // the bridge has said so to the page
     const auto screen = get_screen();
     const int sw = screen->get_width(), sh = screen->get_height();
     // The work area of the monitor at the screen's lower right corner, where the tip goes.
