@@ -5,6 +5,7 @@
 #include "CKSView.h"
 #include "CServerDlg.h"
 #include "CTrayBinding.h"
+#include "RActivation.h"
 #include "RCommandIds.h"
 #include "RLayerSurface.h"
 #include "RMenuResource.h"
@@ -391,6 +392,10 @@ void CMainFrame::FlashNotify(bool flash) {
             m_pTray->StartBlink();
         else
             m_pTray->StopBlink();
+        return;
+    }
+    if (RLayerSurface::IsWayland()) {
+        if (!flash && get_mapped() && !is_active()) RActivation::RequestAttention(*this);
         return;
     }
     set_urgency_hint(!flash);

@@ -67,7 +67,10 @@ public:
     }
 
     // Blinks the tray icon while the window is in the tray (flash true starts, false stops);
-    // otherwise flash false marks the window as wanting attention and true clears that.
+    // otherwise flash false marks the window as wanting attention and true clears that. On
+    // Wayland, where windows have no urgency hint, flash false sends a window that is shown but
+    // not active an activation request, which the compositor turns into attention and clears
+    // itself once the window is focused; nothing of ours is left to clear.
     void FlashNotify(bool flash) override;
     // Shows text as HTML in the tip, nWidth x nHeight pixels, 20 and 50 pixels from the screen's
     // right and bottom edges, unless the main window is the active window; the frame's timer

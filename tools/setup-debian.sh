@@ -11,7 +11,7 @@ python3 python3-pil python3-pyatspi python3-gi at-spi2-core libglib2.0-bin
 desktop-file-utils appstream dpkg-dev file flameshot
 xvfb openbox tint2 dbus-x11 xdotool xclip x11-utils libjpeg-turbo-progs imagemagick
 libdbusmenu-glib-dev xfce4-panel
-libgtk-layer-shell-dev
+libgtk-layer-shell-dev libwayland-dev libwayland-bin wayland-protocols
 sway pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk waybar wayvnc grim wl-clipboard
 fonts-wqy-microhei fonts-arphic-uming
 libwebkit2gtk-4.1-0 glib-networking ca-certificates

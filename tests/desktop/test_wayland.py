@@ -230,3 +230,17 @@ class WaylandTest(kswayland.WaylandTestCase):
         self.assertIsNone(self.client.node(), "the capture left the window in the tray")
         self.tray_menu(2)
         self.assertEqual(0, self.client.wait_exit(15))
+
+    def test_flash_window_asks_for_attention_without_taking_the_focus(self):
+        client, _, call = self.start_remote()
+        self.client = client
+        other = self.desk.other_window(self)
+        call("window.external.FlashWindow(1)")
+        # The rig's sway keeps its default focus_on_window_activation (urgent).
+        wait_until(lambda: client.node().get("urgent"), 5, what="the main window urgent")
+        time.sleep(0.5)
+        focused = self.desk.focused()
+        self.assertEqual(other["id"], focused and focused["id"])
+        # Focused, the window stops asking.
+        self.desk.run(["swaymsg", "-s", self.desk.swaysock, "[pid=%d] focus" % client.proc.pid])
+        wait_until(lambda: not client.node().get("urgent"), 5, what="the main window no longer urgent")
