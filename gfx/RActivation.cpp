@@ -18,8 +18,8 @@ struct QueueDeleter {
 struct WrapperDeleter {
     void operator()(void* p) const { wl_proxy_wrapper_destroy(p); }
 };
-struct ProxyDeleter {
-    void operator()(void* p) const { wl_proxy_destroy(static_cast<wl_proxy*>(p)); }
+struct RegistryDeleter {
+    void operator()(wl_registry* p) const { wl_registry_destroy(p); }
 };
 struct ActivationDeleter {
     void operator()(xdg_activation_v1* p) const { xdg_activation_v1_destroy(p); }
@@ -29,7 +29,6 @@ struct TokenDeleter {
 };
 
 struct Lookup {
-    wl_registry* registry = nullptr;
     std::unique_ptr<xdg_activation_v1, ActivationDeleter> activation;
 };
 
@@ -45,8 +44,16 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
-void OnToken(void* data, xdg_activation_token_v1*, const char* token) {
-    *static_cast<std::string*>(data) = token ? token : "";
+// The token's name once the compositor has sent it.
+struct Token {
+    bool done = false;
+    std::string name;
+};
+
+void OnToken(void* data, xdg_activation_token_v1*, const char* name) {
+    auto* token = static_cast<Token*>(data);
+    token->done = true;
+    token->name = name ? name : "";
 }
 
 const xdg_activation_token_v1_listener kTokenListener = {OnToken};
@@ -65,21 +72,21 @@ bool RActivation::RequestAttention(Gtk::Window& window) {
     std::unique_ptr<wl_event_queue, QueueDeleter> queue(wl_display_create_queue(wl));
     std::unique_ptr<void, WrapperDeleter> wrapper(wl_proxy_create_wrapper(wl));
     wl_proxy_set_queue(static_cast<wl_proxy*>(wrapper.get()), queue.get());
+    std::unique_ptr<wl_registry, RegistryDeleter> registry(
+        wl_display_get_registry(static_cast<wl_display*>(wrapper.get())));
     Lookup lookup;
-    lookup.registry = wl_display_get_registry(static_cast<wl_display*>(wrapper.get()));
-    std::unique_ptr<void, ProxyDeleter> registry(lookup.registry);
-    wl_registry_add_listener(lookup.registry, &kRegistryListener, &lookup);
+    wl_registry_add_listener(registry.get(), &kRegistryListener, &lookup);
     if (wl_display_roundtrip_queue(wl, queue.get()) < 0 || !lookup.activation) return false;
 
     // Neither serial nor surface: the token stands for no input and no focus of ours.
     std::unique_ptr<xdg_activation_token_v1, TokenDeleter> token(
         xdg_activation_v1_get_activation_token(lookup.activation.get()));
-    std::string name;
-    xdg_activation_token_v1_add_listener(token.get(), &kTokenListener, &name);
+    Token received;
+    xdg_activation_token_v1_add_listener(token.get(), &kTokenListener, &received);
     xdg_activation_token_v1_commit(token.get());
-    while (name.empty())
+    while (!received.done)
         if (wl_display_dispatch_queue(wl, queue.get()) < 0) return false;
-    xdg_activation_v1_activate(lookup.activation.get(), name.c_str(), surface);
+    xdg_activation_v1_activate(lookup.activation.get(), received.name.c_str(), surface);
     wl_display_flush(wl);
     return true;
 }
