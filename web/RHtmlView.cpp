@@ -266,6 +266,8 @@ void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointe
     auto* view = static_cast<RHtmlView*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
         view->m_nServerStatus = 0;
+        const char* uri = webkit_web_view_get_uri(web);
+        view->m_strStartedUri = uri ? uri : "";
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         view->m_bTitled = false;
         view->OnCommitted();
@@ -287,6 +289,11 @@ void RHtmlView::OnCommitted() {
     if (m_nErrorPagesPending > 0 && uri == "about:blank") {
         --m_nErrorPagesPending;
         m_bErrorPage = true;
+        return;
+    }
+    RErrorPage::Failure failure;
+    if (RErrorPage::FromBlankCommit(m_strStartedUri, uri, &failure)) {
+        ShowErrorPage(m_strStartedUri, failure);
         return;
     }
     // Another document: the page loaded, or the user went elsewhere.

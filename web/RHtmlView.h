@@ -151,4 +151,5 @@ private:
     double m_zoomScroll = 0;  // smooth wheel movement not yet turned into a zoom step
     std::function<void(int)> m_zoomChanged;
     unsigned m_nServerStatus = 0;  // the 5xx answer the view turned away for the page loading
+    std::string m_strStartedUri;   // the address of the load in progress
 };
