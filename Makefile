@@ -36,10 +36,15 @@ deb: build
 deb-test: deb
 	@sh tools/deb-test.sh $$(ls -t $(BUILD)/package/*.deb | head -n 1)
 
+# 'make fuzz KS_FUZZ_SECONDS=600 KS_FUZZ_ONLY=bridge' runs one target for ten minutes.
+KS_FUZZ_SECONDS ?= 60
+KS_FUZZ_ONLY ?=
+
 fuzz: setup
 	@KS_SETUP_FUZZ=1 sh tools/setup-debian.sh
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKS_FUZZ=ON \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKS_BENCH=OFF >/dev/null
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKS_BENCH=OFF \
+	  -DKS_FUZZ_SECONDS=$(KS_FUZZ_SECONDS) -DKS_FUZZ_ONLY="$(KS_FUZZ_ONLY)" >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz
 
 clean:

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "RCairoTrackerPainter.h"
+#include "RLayerSurface.h"
 #include "RRegionTrackerPainter.h"
 #include "RResources.h"
 #include "RUiBuilder.h"
@@ -27,7 +28,13 @@ cairo_region_t* RectRegion(const RRect& r) {
 
 }  // namespace
 
-CCaptureDlg::CCaptureDlg() : Gtk::Window(Gtk::WINDOW_POPUP), snapshot(0, 0, -1, -1) {
+// On Wayland a popup cannot cover the screen: there the overlay is a layer surface where the
+// compositor offers the layer shell, and a full-screen toplevel otherwise.
+CCaptureDlg::CCaptureDlg()
+    : Gtk::Window(RLayerSurface::IsWayland() && !RLayerSurface::IsSupported() ? Gtk::WINDOW_TOPLEVEL
+                                                                              : Gtk::WINDOW_POPUP),
+      snapshot(0, 0, -1, -1) {
+    layered = RLayerSurface::MakeOverlay(*this);
     set_title("CCaptureDlg");
     set_app_paintable(true);
     set_decorated(false);
@@ -79,9 +86,19 @@ void CCaptureDlg::OnInitDialog() {
         },
         500);
     Display* display = RScreenSnapshot::DefaultDisplay();
-    if (display) RScreenSnapshot::ScreenSize(display, &screenWidth, &screenHeight);
+    if (display) {
+        RScreenSnapshot::ScreenSize(display, &screenWidth, &screenHeight);
+    } else {
+        // The screenshot service's picture covers the desktop in device pixels.
+        screenWidth = snapshot.Width();
+        screenHeight = snapshot.Height();
+    }
     GdkWindow* root = gdk_get_default_root_window();
     scale = root ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
+    if (!display) {
+        GdkMonitor* monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+        scale = monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+    }
     // The box fits the widest position text this desktop can give.
     const int n = std::max(screenWidth, screenHeight);
     int fitW = 0, fitH = 0;
@@ -97,6 +114,7 @@ void CCaptureDlg::OnInitDialog() {
     set_default_size((screenWidth + scale - 1) / scale, (screenHeight + scale - 1) / scale);
     set_size_request((screenWidth + scale - 1) / scale, (screenHeight + scale - 1) / scale);
     move(0, 0);
+    if (!display && !layered) fullscreen();
     realize();
     running = true;
     controller.Attach(this, this);
@@ -119,8 +137,8 @@ RRect CCaptureDlg::MonitorAt(const RPoint& p) const {
 
 int CCaptureDlg::DoModal() {
     if (running) return IDCANCEL;
-    // Without an X screen there is nothing to cover (and no way to leave a window of no size).
-    if (!RScreenSnapshot::DefaultDisplay()) return IDCANCEL;
+    // Without a screen there is nothing to cover (and no way to leave a window of no size).
+    if (!RScreenSnapshot::DefaultDisplay() && !snapshot.GetDC()) return IDCANCEL;
     result = IDCANCEL;
     framePending = true;
     OnInitDialog();
@@ -145,6 +163,9 @@ void CCaptureDlg::EndDialog(int r, const RRect& rect) {
 
 bool CCaptureDlg::TryGrab() {
     if (grabbed) return true;
+    // On Wayland no program grabs the seat: the overlay has the keyboard as the focused (or
+    // exclusive layer) surface and the pointer while it is over it, and it covers the output.
+    if (RLayerSurface::IsWayland()) return true;
     Glib::RefPtr<Gdk::Window> w = get_window();
     if (!w) return false;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());

@@ -48,6 +48,9 @@ public:
     // object is destroyed, or longer for a caller that takes its own reference to it; null when
     // the screen could not be read. It is never dimmed or drawn on.
     cairo_surface_t* GetSnapshotDC() const { return snapshot.GetDC(); }
+    // True when no picture of the screen could be had because the desktop offers no screenshot
+    // service (a Wayland session without one); DoModal then returns IDCANCEL at once.
+    bool NoScreenshotService() const { return snapshot.NoScreenshotService(); }
 
     // Called once the overlay's first frame has reached the screen (for measurements).
     void SetFirstFrameCallback(std::function<void()> callback) { firstFrame = std::move(callback); }
@@ -118,6 +121,7 @@ private:
     int result = IDCANCEL;
     bool running = false;
     bool grabbed = false;
+    bool layered = false;  // a layer surface of the compositor (Wayland)
     bool framePending = false;
     sigc::connection panelTimer;
     sigc::connection finishTimer;

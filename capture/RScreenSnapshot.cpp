@@ -1,5 +1,7 @@
 #include "RScreenSnapshot.h"
 
+#include "RPortalScreenshot.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -87,7 +89,10 @@ void RScreenSnapshot::ScreenSize(Display* display, int* width, int* height) {
 RScreenSnapshot::RScreenSnapshot(int x, int y, int cx, int cy, Display* display)
     : image(new Image) {
     if (!display) display = DefaultDisplay();
-    if (!display) return;
+    if (!display) {
+        TakeFromPortal(x, y, cx, cy);
+        return;
+    }
     int w = 0, h = 0;
     ScreenSize(display, &w, &h);
     if (cx == -1) cx = w;
@@ -256,3 +261,34 @@ int RScreenSnapshot::Height() const {
 }
 
 bool RScreenSnapshot::UsedSharedMemory() const { return shared; }
+
+void RScreenSnapshot::TakeFromPortal(int x, int y, int cx, int cy) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || GDK_IS_X11_DISPLAY(display)) return;
+    cairo_surface_t* whole = nullptr;
+    portalAsked = true;
+    RPortalScreenshot::Take(&whole);
+    if (!whole) return;
+    const int w = cairo_image_surface_get_width(whole);
+    const int h = cairo_image_surface_get_height(whole);
+    if (cx == -1) cx = w;
+    if (cy == -1) cy = h;
+    if (x == 0 && y == 0 && cx == w && cy == h) {
+        surface = whole;
+        return;
+    }
+    if (cx > 0 && cy > 0) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_surface(cr, whole, -x, -y);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            surface = nullptr;
+        }
+    }
+    cairo_surface_destroy(whole);
+}
+
+bool RScreenSnapshot::NoScreenshotService() const { return !surface && portalAsked; }

@@ -2,6 +2,8 @@
 //
 // The copy is taken at construction from the root window, through MIT-SHM when the server offers
 // it (the shared image is wrapped without a further copy) and by a plain XGetImage otherwise.
+// Where GDK does not run on X11 (a Wayland session) no program may read the screen: the copy then
+// comes from the desktop's screenshot service (RPortalScreenshot).
 // The shared memory of a picture that has gone is kept for a few seconds: the next snapshot of
 // the same size is written straight into pages that the server has already mapped.
 #pragma once
@@ -32,6 +34,9 @@ public:
     int Height() const;
     // True when the copy came through MIT-SHM.
     bool UsedSharedMemory() const;
+    // True when there is no picture because the desktop's screenshot service, asked outside X11,
+    // is missing, did not answer or gave none.
+    bool NoScreenshotService() const;
 
     // The X display of the default GDK display, or null when GDK does not run on X11.
     static Display* DefaultDisplay();
@@ -40,6 +45,8 @@ public:
 
 private:
     struct Image;
+    // The area (x, y, cx, cy) of the screenshot service's picture of the desktop.
+    void TakeFromPortal(int x, int y, int cx, int cy);
     // The picture's end (any thread): its shared-memory image is kept as the spare for the next
     // snapshot of the same size, for a short while, or freed on the thread that made it.
     static void Recycle(void* image);
@@ -50,4 +57,5 @@ private:
     std::unique_ptr<Image> image;  // until the surface takes it over
     cairo_surface_t* surface = nullptr;
     bool shared = false;
+    bool portalAsked = false;
 };

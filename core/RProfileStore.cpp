@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -46,20 +47,29 @@ private:
 
 enum class LoadResult { Ok, Missing, Corrupt, Unreadable };
 
-// Parses the profile into key; Missing leaves key empty.
+// Parses the profile into key; Missing leaves key empty. A UTF-8 byte-order mark at the start,
+// as some editors write one, is skipped.
 LoadResult Load(const std::string& path, GKeyFile* key) {
     if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
         !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
         return LoadResult::Unreadable;  // something else is in the profile's place: leave it be
     }
-    GError* raw = nullptr;
-    if (g_key_file_load_from_file(key, path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
-        return LoadResult::Ok;
-    }
-    ErrorPtr error(raw);
-    if (error->domain == G_FILE_ERROR) {
+    gchar* raw = nullptr;
+    gsize size = 0;
+    GError* failure = nullptr;
+    if (!g_file_get_contents(path.c_str(), &raw, &size, &failure)) {
+        ErrorPtr error(failure);
         return error->code == G_FILE_ERROR_NOENT ? LoadResult::Missing : LoadResult::Unreadable;
     }
+    GCharPtr contents(raw);
+    const char* data = contents.get();
+    if (size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        size -= 3;
+    }
+    if (g_key_file_load_from_data(key, data, size, G_KEY_FILE_KEEP_COMMENTS, &failure))
+        return LoadResult::Ok;
+    ErrorPtr error(failure);
     return LoadResult::Corrupt;
 }
 
@@ -84,6 +94,40 @@ void SyncDirectory(const std::string& dir) {
 std::string Directory(const std::string& path) {
     GCharPtr dir(g_path_get_dirname(path.c_str()));
     return dir.get();
+}
+
+// The file a profile path stands for: the end of its chain of symbolic links (at most 40), so
+// that a linked profile is replaced where it really is and the link stays.
+std::string LinkTarget(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        GCharPtr link(g_file_read_link(target.c_str(), nullptr));
+        if (!link) break;
+        target = g_path_is_absolute(link.get()) ? std::string(link.get())
+                                                : Directory(target) + "/" + link.get();
+    }
+    return target;
+}
+
+// Removes what interrupted writes left beside path: "<name>.XXXXXX" temporary files. Runs under
+// the write lock, so no other write's temporary file is in progress.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string dir = Directory(path);
+    GCharPtr base(g_path_get_basename(path.c_str()));
+    const std::string prefix = std::string(base.get()) + ".";
+    GDir* folder = g_dir_open(dir.c_str(), 0, nullptr);
+    if (!folder) return;
+    while (const char* name = g_dir_read_name(folder)) {
+        const std::string n = name;
+        if (n.size() != prefix.size() + 6 || n.compare(0, prefix.size(), prefix) != 0) continue;
+        bool random = true;
+        for (size_t i = prefix.size(); i < n.size(); ++i) random = random && g_ascii_isalnum(n[i]);
+        const std::string full = dir + "/" + n;
+        GStatBuf st;
+        if (random && g_lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            g_unlink(full.c_str());
+    }
+    g_dir_close(folder);
 }
 
 std::string CorruptName(const std::string& path) {
@@ -151,8 +195,11 @@ bool RProfileStore::Write(const std::string& section, const std::string& key,
         if (errno != EINTR) return false;
     }
 
+    const std::string target = LinkTarget(m_strPath);
+    const std::string targetDir = Directory(target);
+    RemoveStaleTemporaries(target);
     KeyFilePtr file(g_key_file_new());
-    switch (Load(m_strPath, file.get())) {
+    switch (Load(target, file.get())) {
         case LoadResult::Ok:
         case LoadResult::Missing:
             break;
@@ -160,7 +207,7 @@ bool RProfileStore::Write(const std::string& section, const std::string& key,
             return false;
         case LoadResult::Corrupt:
             // Keep the damaged file for the user instead of overwriting what we cannot read.
-            if (g_rename(m_strPath.c_str(), CorruptName(m_strPath).c_str()) != 0) return false;
+            if (g_rename(target.c_str(), CorruptName(target).c_str()) != 0) return false;
             file.reset(g_key_file_new());
             break;
     }
@@ -176,15 +223,15 @@ bool RProfileStore::Write(const std::string& section, const std::string& key,
     GCharPtr data(g_key_file_to_data(file.get(), &size, nullptr));
     if (!data) return false;
 
-    std::string temp = m_strPath + ".XXXXXX";
+    std::string temp = target + ".XXXXXX";
     Fd out(g_mkstemp_full(&temp[0], O_RDWR | O_CLOEXEC, 0600));
     if (out.Get() < 0) return false;
     const bool written = WriteAll(out.Get(), data.get(), size) && fsync(out.Get()) == 0;
     out.Reset();
-    if (!written || g_rename(temp.c_str(), m_strPath.c_str()) != 0) {
+    if (!written || g_rename(temp.c_str(), target.c_str()) != 0) {
         g_unlink(temp.c_str());
         return false;
     }
-    SyncDirectory(dir);
+    SyncDirectory(targetDir);
     return true;
 }

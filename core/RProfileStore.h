@@ -5,8 +5,11 @@
 // Writers from several processes are serialised by an advisory lock on "<profile>.lock", so
 // two processes writing different keys at once both keep their value. A profile that cannot be
 // parsed is renamed aside ("<profile>.corrupt-<time>") before a write replaces it; reads from
-// it return the defaults. A location that cannot be read or written makes reads return the
-// defaults and writes return false; nothing throws.
+// it return the defaults. A profile that starts with a UTF-8 byte-order mark is read as any
+// other. A profile that is a symbolic link is written where the link leads; the link stays.
+// Temporary files that an interrupted write left beside the profile are removed at the next
+// write. A location that cannot be read or written makes reads return the defaults and writes
+// return false; nothing throws.
 #pragma once
 
 #include <string>

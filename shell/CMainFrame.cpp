@@ -6,6 +6,7 @@
 #include "CServerDlg.h"
 #include "CTrayBinding.h"
 #include "RCommandIds.h"
+#include "RLayerSurface.h"
 #include "RMenuResource.h"
 #include "RMessageQueue.h"
 #include "RProfileKeys.h"
@@ -69,7 +70,9 @@ bool CMainFrame::OnCreate() {
     m_hIconMain = LoadIcon("icons/main-32.png");
     m_hIconBlank = LoadIcon("icons/blank.png");
     property_is_active().signal_changed().connect([this] { OnActivate(is_active()); });
-    signal_hide().connect([this] { OnDestroy(); });
+    signal_hide().connect([this] {
+        if (!m_bUnmapped) OnDestroy();
+    });
     m_pTrayHosts = std::make_unique<RTrayHostWatch>();
     m_pTrayHosts->signal_changed().connect([this] { OnTrayHostsChanged(); });
 
@@ -155,6 +158,14 @@ void CMainFrame::OnClose() {
     if (m_bQuitting) {
         UnhookTray();
         hide();  // the application ends when its main window is gone
+        if (m_bUnmapped) {
+            m_bUnmapped = false;
+            // The application ends now: without its window (a window that was never shown is
+            // still listed) and no longer held.
+            m_pHeld->remove_window(*this);
+            m_pHeld->release();
+            m_pHeld.reset();
+        }
         return;
     }
     // An ordinary close hides the window to the tray: minimised, off the task bar, and a tray
@@ -164,6 +175,10 @@ void CMainFrame::OnClose() {
     const CTrayRules::Kind available = m_pTrayHosts->Available();
     if (CTrayRules::OnClose(available) == CTrayRules::CloseAction::HideToTray) {
         HookTray(available);
+        if (RLayerSurface::IsWayland()) {
+            UnmapToTray();
+            return;
+        }
         set_skip_taskbar_hint(true);
     }
     m_bIconic = true;  // as the window manager will report; the deactivation comes first
@@ -171,6 +186,10 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnTrayHostsChanged() {
+    if (m_startHidden.connected()) {
+        StartHidden();
+        return;
+    }
     if (!m_pTray) return;
     const CTrayRules::Kind available = m_pTrayHosts->Available();
     switch (CTrayRules::OnHostsChanged(m_trayKind, available)) {
@@ -246,7 +265,29 @@ void CMainFrame::PostTrayMenu() {
     RMessageQueue::Post(*this, [this] { OnTrayMenu(); });
 }
 
+void CMainFrame::UnmapToTray() {
+    m_bIconic = true;  // the deactivation that comes with unmapping keeps the tray icon
+    if (!m_bUnmapped) {
+        m_pHeld = get_application();
+        if (!m_pHeld) return;
+        m_pHeld->hold();
+        m_bUnmapped = true;
+    }
+    hide();
+}
+
+void CMainFrame::MapFromTray() {
+    if (!m_bUnmapped) return;
+    m_bUnmapped = false;
+    m_bIconic = false;
+    m_pHeld->add_window(*this);
+    m_pHeld->release();
+    m_pHeld.reset();
+    show();
+}
+
 void CMainFrame::OnTrayOpen() {
+    MapFromTray();
     set_skip_taskbar_hint(false);
     deiconify();
     present();
@@ -257,7 +298,21 @@ void CMainFrame::PostCommand(int command) {
 }
 
 void CMainFrame::StartHidden() {
+    // A StatusNotifier host is known only once the session bus has answered, a moment after the
+    // start: until then (at most kHostAnswerMs) the window waits unseen, then goes to the tray
+    // or, with no host to come back from, shows minimised.
+    if (m_pTrayHosts->Available() == CTrayRules::Kind::None && !m_startHidden.connected()) {
+        m_startHidden = Glib::signal_timeout().connect(
+            [this] {
+                StartHidden();
+                return false;
+            },
+            kHostAnswerMs);
+        return;
+    }
+    m_startHidden.disconnect();
     OnClose();
+    if (m_bUnmapped) return;
     show();
 }
 
@@ -291,9 +346,31 @@ void CMainFrame::OnTrayMenu() {
 
 void CMainFrame::ShowTip(const std::string& text, long nWidth, long nHeight) {
     if (is_active()) return;
+    if (text.size() > CKSExternal::kMaxTipText) return;  // the bridge has said so to the page
+    if (RLayerSurface::IsWayland() && !RLayerSurface::IsSupported()) {
+        // No window of ours can stand in the screen's corner here (GNOME's compositor): the tip
+        // becomes a desktop notification, and activating it brings the main window back.
+        if (!m_pTipNotification) {
+            m_pTipNotification = std::make_unique<RDesktopNotification>();
+            m_pTipNotification->signal_activated().connect([this] { PostTrayOpen(); });
+        }
+        m_pTipNotification->Show(RStrings::Get(AFX_IDS_APP_TITLE),
+                                 CTipRules::NotificationBody(text),
+                                 static_cast<int>(CTipRules::kShowMs));
+        m_tipShownAt = m_clock.GetTickCount();
+        return;
+    }
     if (!m_tipDlg.IsCreated()) return;
     const auto screen = get_screen();
-    const auto r = CTipRules::Place(screen->get_width(), screen->get_height(), nWidth, nHeight);
+    const int sw = screen->get_width(), sh = screen->get_height();
+    // The work area of the monitor at the screen's lower right corner, where the tip goes.
+    GdkRectangle area = {0, 0, sw, sh};
+    GdkDisplay* display = gdk_display_get_default();
+    if (GdkMonitor* monitor =
+            display ? gdk_display_get_monitor_at_point(display, sw - 1, sh - 1) : nullptr)
+        gdk_monitor_get_workarea(monitor, &area);
+    const auto r =
+        CTipRules::Place(sw, sh, {area.x, area.y, area.width, area.height}, nWidth, nHeight);
     m_tipDlg.ShowAt(r.x, r.y, r.width, r.height);
     static const std::string templ = RResources::LookupText("html/tip-template.html");
     m_tipDlg.WriteHtml(CTipRules::Compose(templ, text));
@@ -305,6 +382,7 @@ void CMainFrame::OnTimer(int id) {
         return;
     m_tipShownAt = 0;
     m_tipDlg.hide();
+    if (m_pTipNotification) m_pTipNotification->Close();
 }
 
 void CMainFrame::FlashNotify(bool flash) {

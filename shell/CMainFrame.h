@@ -20,6 +20,7 @@
 #include "IKSExternalHost.h"
 #include "IKSViewHost.h"
 #include "RDelegateTarget.h"
+#include "RDesktopNotification.h"
 #include "RStringId.h"
 
 class CKSDoc;
@@ -55,7 +56,8 @@ public:
     void PostCommand(int command);
 
     // Starts with the window in the tray instead of showing it: the close-to-tray path, taken
-    // before the window is first shown, so it appears minimised and off the task bar.
+    // before the window is first shown, so it appears minimised and off the task bar. While the
+    // session bus has not yet named a tray host, it waits for that answer (briefly) unseen.
     void StartHidden();
     // Brings the window to the front and gives it the focus, out of the tray or from under other
     // windows; startupId, when not empty, is the start-up notification of the request.
@@ -69,7 +71,8 @@ public:
     void FlashNotify(bool flash) override;
     // Shows text as HTML in the tip, nWidth x nHeight pixels, 20 and 50 pixels from the screen's
     // right and bottom edges, unless the main window is the active window; the frame's timer
-    // hides it on its first tick more than five seconds later.
+    // hides it on its first tick more than five seconds later. A size larger than the work area
+    // is cut to it (CTipRules::Place); a text over CKSExternal::kMaxTipText bytes shows nothing.
     void ShowTip(const std::string& text, long nWidth, long nHeight) override;
     bool IsMainWindowActive() override { return is_active(); }
     // The frame's 200 ms timer (CTipRules::kTimerId).
@@ -108,6 +111,11 @@ private:
     void PostTrayOpen();
     void PostTrayMenu();
     void OnTrayOpen();
+    // Wayland has no minimised windows that a program can rely on, and no task-bar hints: there
+    // the window in the tray is unmapped (so no task bar lists it) while the application is held
+    // alive, and mapped again on the way back.
+    void UnmapToTray();
+    void MapFromTray();
     void OnTrayMenu();
     void OnAppQuit();
     void OnServerSettings();
@@ -131,6 +139,7 @@ private:
     Gtk::Label m_capsPane, m_numPane, m_scrlPane;
     Gtk::Frame m_capsFrame, m_numFrame, m_scrlFrame;
     CTipDlg m_tipDlg;
+    std::unique_ptr<RDesktopNotification> m_pTipNotification;  // the tip where no corner window
     std::unique_ptr<CKSView> m_pView;
     std::unique_ptr<RTrayHostWatch> m_pTrayHosts;
     // The two kinds of tray, each made on its first use and kept; the icon goes before them.
@@ -147,5 +156,10 @@ private:
     bool m_bQuitting = false;
     bool m_bIconic = false;
     bool m_bCapturing = false;
+    // How long a hidden start waits for the session bus to name a tray host.
+    static constexpr unsigned kHostAnswerMs = 500;
+    sigc::connection m_startHidden;          // a hidden start waiting for the tray hosts
+    bool m_bUnmapped = false;                // in the tray, unmapped (UnmapToTray)
+    Glib::RefPtr<Gtk::Application> m_pHeld;  // the application, held while unmapped
     guint m_promptContext = 0;
 };

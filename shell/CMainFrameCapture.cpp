@@ -3,6 +3,7 @@
 #include <gdk/gdk.h>
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/messagedialog.h>
 
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "CMainFrame.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
+#include "RStrings.h"
 
 namespace {
 
@@ -111,6 +113,15 @@ void CMainFrame::CaptureScreen() {
     } busy{m_bCapturing};
     // The screen is frozen now, as it is, this window included.
     CCaptureDlg dlg;
+    if (dlg.NoScreenshotService()) {
+        // Said, not left as a command that does nothing: the desktop gave no picture.
+        Gtk::MessageDialog box(RStrings::Get(IDS_CAPTURE_NO_SERVICE), false, Gtk::MESSAGE_WARNING,
+                               Gtk::BUTTONS_OK, true);
+        if (!m_bIconic) box.set_transient_for(*this);
+        box.set_title(RStrings::Get(AFX_IDS_APP_TITLE));
+        box.run();
+        return;
+    }
     if (dlg.DoModal() != CCaptureDlg::IDOK) return;
     RRect rect;
     dlg.GetResultRect(&rect);

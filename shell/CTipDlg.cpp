@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "CTipRules.h"
+#include "RLayerSurface.h"
+
 CTipDlg::CTipDlg() : Gtk::Window(Gtk::WINDOW_POPUP) {
     set_accept_focus(false);
     set_focus_on_map(false);
@@ -12,6 +15,8 @@ CTipDlg::CTipDlg() : Gtk::Window(Gtk::WINDOW_POPUP) {
     set_resizable(true);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_NOTIFICATION);
     set_name("CTipDlg");
+    // On Wayland no window places itself: there the compositor keeps the tip in the corner.
+    layered = RLayerSurface::MakeCorner(*this, CTipRules::kRightMargin, CTipRules::kBottomMargin);
 }
 
 bool CTipDlg::Create(ROleControlSite::ExternalFactory factory, const RHtmlView* related) {
@@ -30,6 +35,10 @@ void CTipDlg::ShowAt(long x, long y, long width, long height) {
     const int h = static_cast<int>(std::max(1L, height));
     set_size_request(w, h);
     resize(w, h);
+    if (layered) {
+        show();
+        return;
+    }
     move(static_cast<int>(x), static_cast<int>(y));
     show();
     if (auto window = get_window()) {

@@ -22,7 +22,8 @@ public:
     bool Create(ROleControlSite::ExternalFactory factory, const RHtmlView* related);
     bool IsCreated() const { return m_pView != nullptr; }
 
-    // Shows the tip at (x, y) with the outer size width x height, without taking the focus.
+    // Shows the tip at (x, y) with the outer size width x height, without taking the focus. As a
+    // layer surface (Wayland) the compositor places it, at the same distances from the corner.
     void ShowAt(long x, long y, long width, long height);
     // Replaces the document with html.
     void WriteHtml(const std::string& html);
@@ -31,4 +32,5 @@ public:
 
 private:
     std::unique_ptr<CTipView> m_pView;
+    bool layered = false;  // a layer surface anchored to the output's bottom-right corner
 };

@@ -31,9 +31,12 @@ struct Rect {
     long x, y, width, height;
 };
 
-// The tip's outer rectangle on a screen of screenWidth x screenHeight pixels, not clamped: a tip
-// larger than the screen gets negative coordinates.
-Rect Place(long screenWidth, long screenHeight, long width, long height);
+// The tip's outer rectangle on a screen of screenWidth x screenHeight pixels whose work area
+// (the screen without its panels) is workArea. A size that fits the work area is placed from the
+// screen's lower right corner, kRightMargin and kBottomMargin in, not clamped. A width or height
+// larger than the work area is cut to it and placed at the work area's left or top edge: a
+// tip is never larger than the work area, whatever size the page asks for.
+Rect Place(long screenWidth, long screenHeight, const Rect& workArea, long width, long height);
 
 // The tip document: the template with text in place of its "%s", inserted unchanged (a "%" in
 // the text stays as it is).
@@ -41,5 +44,12 @@ std::string Compose(const std::string& templ, const std::string& text);
 
 // Whether the timer hides a tip shown at shownAt (0: not shown) at tick now.
 bool ShouldHide(uint32_t now, uint32_t shownAt);
+
+// The tip's text as the body of a desktop notification, whose markup is only <b>, <i> and <u>:
+// those stay (balanced, <strong> and <em> as <b> and <i>), line breaks and block ends become
+// new lines, scripts, styles and comments go, every other tag goes with its text kept, entities
+// are decoded, white space runs collapse as a browser collapses them, and the text is escaped
+// so that nothing in it reads as markup.
+std::string NotificationBody(const std::string& html);
 
 }  // namespace CTipRules

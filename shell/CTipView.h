@@ -1,5 +1,7 @@
 // The browser view inside the notification tip. Its host flags stay 0, its titles do not reach
-// the main window, and the bridge serves only the documents the program writes into it.
+// the main window, and the bridge serves only the documents the program writes into it, and only
+// calls that the engine reports as coming from their origin ("ksclient-tip://tip", which no
+// page can be loaded from): never a frame of another origin, an opaque one or none at all.
 #pragma once
 
 #include <string>

@@ -5,12 +5,14 @@ set -eu
 
 PACKAGES="
 cmake g++ make pkg-config clang-format git
-libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libjpeg62-turbo-dev libx11-dev libxext-dev libjson-glib-dev
+libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libjpeg62-turbo-dev libx11-dev libxext-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 python3 python3-pil python3-pyatspi python3-gi at-spi2-core libglib2.0-bin
 desktop-file-utils appstream dpkg-dev file flameshot
 xvfb openbox tint2 dbus-x11 xdotool xclip x11-utils libjpeg-turbo-progs imagemagick
 libdbusmenu-glib-dev xfce4-panel
+libgtk-layer-shell-dev
+sway pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk waybar wayvnc grim wl-clipboard
 fonts-wqy-microhei fonts-arphic-uming
 libwebkit2gtk-4.1-0 glib-networking ca-certificates
 openssl util-linux

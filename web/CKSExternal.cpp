@@ -16,12 +16,21 @@ const Method kMethods[] = {
     {"AttachEvent", 1}, {"ShowTip", 3},     {"SetHome", 1},
 };
 
+// A text holding a NUL character is used up to it, and the call then says so.
+RBridgeError CutAtNul(std::string* text) {
+    const size_t nul = text->find('\0');
+    if (nul == std::string::npos) return RBridgeError::None;
+    text->resize(nul);
+    return RBridgeError::TextCut;
+}
+
 }  // namespace
 
 CKSExternal::CKSExternal(IKSExternalHost& host, RProfileStore& profile)
     : m_host(host), m_profile(profile) {}
 
 int CKSExternal::GetIDOfName(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return 0;
     for (size_t i = 0; i < G_N_ELEMENTS(kMethods); ++i)
         if (g_ascii_strcasecmp(name.c_str(), kMethods[i].name) == 0) return static_cast<int>(i) + 1;
     return 0;
@@ -59,13 +68,18 @@ RBridgeError CKSExternal::Invoke(int dispid, const std::vector<RBridgeValue>& ar
             if ((e = RBridgeConvert::ToText(a[0], &text)) == RBridgeError::None &&
                 (e = RBridgeConvert::ToInt32(a[1], &w)) == RBridgeError::None &&
                 (e = RBridgeConvert::ToInt32(a[2], &h)) == RBridgeError::None) {
+                if (text.size() > kMaxTipText) return RBridgeError::TextTooLong;
+                e = CutAtNul(&text);
                 ShowTip(text, w, h);
             }
             break;
         }
         case DISPID_SETHOME: {
             std::string server;
-            if ((e = RBridgeConvert::ToText(a[0], &server)) == RBridgeError::None) SetHome(server);
+            if ((e = RBridgeConvert::ToText(a[0], &server)) == RBridgeError::None) {
+                e = CutAtNul(&server);
+                SetHome(server);
+            }
             break;
         }
     }

@@ -5,9 +5,13 @@
 //   2 FlashWindow(short nFlash)             5 ShowTip(text, long width, long height)
 //   3 IsActive() -> bool                    6 SetHome(text): stores "server_addr" unchanged
 // FlashWindow(1) stops the flashing (FlashNotify(false)); every other value starts it.
+// A text argument holding a NUL character is used up to it, and the call then returns
+// RBridgeError::TextCut (a script error for the page) after its effect. A tip text longer than
+// kMaxTipText bytes shows nothing and returns RBridgeError::TextTooLong.
 // Objects hold no state: every object behaves the same.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,9 @@ public:
         DISPID_SHOWTIP = 5,
         DISPID_SETHOME = 6,
     };
+
+    // The longest tip text shown, in bytes of UTF-8 (1 MiB).
+    static constexpr size_t kMaxTipText = 1u << 20;
 
     CKSExternal(IKSExternalHost& host, RProfileStore& profile);
 

@@ -34,6 +34,7 @@ void CKSView::OnUpdate(CKSView*, long lHint) {
         case HINT_HOME: {
             const std::string server = StoredServerAddr();
             const std::string home = RWebAddress::Home(server);
+            ExpectBridgeOrigin(RBridgeOrigin::Of(home));
             if (!home.empty()) {
                 Navigate2(home);
                 break;
@@ -50,6 +51,7 @@ void CKSView::OnUpdate(CKSView*, long lHint) {
             Relayout();
             break;
         case HINT_EXIT:
+            m_bQuitCommand = true;
             Navigate2(RWebAddress::kExitAddress);
             break;
         default:
@@ -61,7 +63,7 @@ void CKSView::OnViewRefresh() { Refresh(); }
 
 void CKSView::OnTitleChange(const std::string& text) {
     if (m_bExitSeen) return;  // quitting: the caption stays the application title
-    if (!RWebAddress::IsExit(text)) {
+    if (!RWebAddress::IsExit(text) || !ExitAllowed()) {
         m_host.SetWindowText(text);
         return;
     }
@@ -73,12 +75,19 @@ void CKSView::OnTitleChange(const std::string& text) {
 
 Gtk::Window* CKSView::GetDialogParent() { return m_host.GetMainWindow(); }
 
-void CKSView::OnDocumentCommitted() { m_strHomeOrigin = RBridgeOrigin::OfHome(StoredServerAddr()); }
+void CKSView::OnDocumentCommitted() {
+    const std::string home = RWebAddress::Home(StoredServerAddr());
+    m_strBridgeOrigin = RBridgeOrigin::ForDocument(home, GetLocationURL(), GetLoadStartURL(),
+                                                   WasRedirected(), &m_upgrade);
+    ExpectBridgeOrigin(RBridgeOrigin::Of(home));  // for the documents after this one
+}
 
 bool CKSView::BridgeAllows(const std::string& requestOrigin) const {
-    return RBridgeOrigin::Allows(RBridgeOrigin::Of(GetLocationURL()), m_strHomeOrigin,
-                                 requestOrigin);
+    return RBridgeOrigin::Of(GetLocationURL()) == m_strBridgeOrigin &&
+           RBridgeOrigin::Allows(m_strBridgeOrigin, requestOrigin);
 }
+
+bool CKSView::ExitAllowed() const { return m_bQuitCommand || !m_strBridgeOrigin.empty(); }
 
 std::string CKSView::StoredServerAddr() const {
     return m_profile.GetProfileString(RProfileKeys::kSection, RProfileKeys::kServerAddr,

@@ -5,9 +5,12 @@
 // and follows its size); OnInitialUpdate() runs once after the frame is shown; OnUpdate()
 // receives the document's hints; OnViewRefresh() is the View > Refresh command.
 //
-// Every page title becomes the host's window text. The exit address as title (or as the target
-// of a navigation) starts the quit: the caption becomes the application title, the host's quit
-// flag is set and a close request is posted; from then on the view takes no further part.
+// Every page title becomes the host's window text. The exit address as the title of the
+// top-level document on the home origin (the origin the bridge serves), or as the target of a
+// navigation of that document, starts the quit, and so does HINT_EXIT: the caption becomes the
+// application title, the host's quit flag is set and a close request is posted; from then on
+// the view takes no further part. Anywhere else the exit address as a title is an ordinary
+// caption and a navigation to it is dropped.
 #pragma once
 
 #include <gtkmm/widget.h>
@@ -15,6 +18,7 @@
 #include <string>
 
 #include "IKSViewHost.h"
+#include "RBridgeOrigin.h"
 #include "RHtmlView.h"
 
 class RProfileStore;
@@ -43,8 +47,13 @@ public:
     void OnViewRefresh();
 
     // The bridge serves the top-level document whose origin is the home address's origin as
-    // stored when that document loaded, and only calls from that origin.
+    // stored when that document loaded (or an https origin on the home host that the home
+    // address was redirected to, see RBridgeOrigin::ForDocument), and only calls from that
+    // origin.
     bool BridgeAllows(const std::string& requestOrigin) const override;
+    // The document the bridge serves may leave through the exit address; after HINT_EXIT any
+    // document may.
+    bool ExitAllowed() const override;
 
 protected:
     void OnDocumentCommitted() override;
@@ -59,5 +68,7 @@ private:
     RProfileStore& m_profile;
     CKSDoc& m_doc;
     bool m_bExitSeen = false;     // the quit has started; later titles no longer reach the caption
-    std::string m_strHomeOrigin;  // the home origin when the current document loaded
+    bool m_bQuitCommand = false;  // HINT_EXIT has come
+    std::string m_strBridgeOrigin;     // the origin the bridge serves for the current document
+    RBridgeOrigin::Upgrade m_upgrade;  // the https origin the home address was redirected to
 };

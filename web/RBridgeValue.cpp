@@ -1,9 +1,9 @@
 #include "RBridgeValue.h"
 
+#include <glib.h>
+
 #include <cfenv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace RBridgeConvert {
 namespace {
@@ -19,8 +19,8 @@ bool ParseNumber(const std::string& text, double* out) {
             return false;
     }
     char* stop = nullptr;
-    *out = std::strtod(t.c_str(), &stop);
-    return stop && *stop == '\0' && std::isfinite(*out);
+    *out = g_ascii_strtod(t.c_str(), &stop);  // a point, whatever the user's locale
+    return stop == t.c_str() + t.size() && std::isfinite(*out);  // the whole text, NULs too
 }
 
 RBridgeError ToNumber(const RBridgeValue& v, double* out) {
@@ -76,7 +76,7 @@ RBridgeError ToText(const RBridgeValue& v, std::string* out) {
         case RBridgeValue::Number: {
             if (!std::isfinite(v.n)) return RBridgeError::TypeMismatch;
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%.15g", v.n);
+            g_ascii_formatd(buf, sizeof buf, "%.15g", v.n);  // a point in any locale
             *out = buf;
             return RBridgeError::None;
         }
@@ -113,6 +113,12 @@ const char* Describe(RBridgeError e) {
             return "Out of present range.";
         case RBridgeError::Refused:
             return "Permission denied.";
+        case RBridgeError::Malformed:
+            return "Invalid request.";
+        case RBridgeError::TextCut:
+            return "Text cut at a NUL character.";
+        case RBridgeError::TextTooLong:
+            return "Text too long.";
     }
     return "";
 }

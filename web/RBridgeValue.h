@@ -47,7 +47,10 @@ enum class RBridgeError {
     ParamNotOptional,  // an argument is missing
     TypeMismatch,      // an argument cannot be converted to its type
     Overflow,          // a number out of the type's range
-    Refused,           // this document has no bridge
+    Refused,           // this document has no bridge, or the call is not its own
+    Malformed,         // the request is not one the bridge script sends
+    TextCut,           // a text held a NUL character: only the part before it was used
+    TextTooLong,       // a text over the method's bound: nothing was done
 };
 
 namespace RBridgeConvert {

@@ -47,6 +47,16 @@ unsigned ServerErrorStatus(WebKitResponsePolicyDecision* decision) {
     return status >= 500 && status <= 599 ? status : 0;
 }
 
+// Starts the desktop's default program for uri without waiting, so a slow handler never stalls
+// the window. A failed hand-over has nowhere to go: the page stays as it is.
+void LaunchDefault(const char* uri) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
+    g_app_info_launch_default_for_uri_async(uri, launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr,
+                                            nullptr, nullptr, nullptr);
+    if (launch) g_object_unref(launch);
+}
+
 }  // namespace
 
 RHtmlView::RHtmlView() = default;
@@ -118,11 +128,28 @@ void RHtmlView::SetHostFlags(uint32_t dwFlags) {
 }
 
 void RHtmlView::Navigate2(const std::string& url) {
-    if (m_pBrowserApp) webkit_web_view_load_uri(m_pBrowserApp, url.c_str());
+    if (!m_pBrowserApp) return;
+    if (RWebAddress::IsExit(url)) {
+        // The program's own way out: it never reaches the engine, and the page stays.
+        OnTitleChange(RWebAddress::kExitAddress);
+        return;
+    }
+    webkit_web_view_load_uri(m_pBrowserApp, url.c_str());
 }
 
 void RHtmlView::LoadHtml(const std::string& html, const char* baseUri) {
-    if (m_pBrowserApp) webkit_web_view_load_html(m_pBrowserApp, html.c_str(), baseUri);
+    if (!m_pBrowserApp) return;
+    if (baseUri) m_writes.push_back(baseUri);
+    webkit_web_view_load_html(m_pBrowserApp, html.c_str(), baseUri);
+}
+
+bool RHtmlView::TakeWrite(const std::string& uri) {
+    for (auto it = m_writes.begin(); it != m_writes.end(); ++it) {
+        if (*it != uri) continue;
+        m_writes.erase(it);
+        return true;
+    }
+    return false;
 }
 
 void RHtmlView::Refresh() {
@@ -235,24 +262,32 @@ void RHtmlView::EnableBridge() {
 
 bool RHtmlView::BridgeAllows(const std::string&) const { return false; }
 
+bool RHtmlView::ExitAllowed() const { return false; }
+
+void RHtmlView::ExpectBridgeOrigin(const std::string& origin) {
+    if (m_pBrowserApp) RScriptBridge::ExpectOrigin(m_pBrowserApp, origin);
+}
+
 Gtk::Window* RHtmlView::GetDialogParent() { return nullptr; }
 
 void RHtmlView::OnNewDocument() {
     if (!m_pSite) return;
+    RScriptBridge::NewDocument(m_pBrowserApp);
     m_pExternal.reset();
     m_pSite->GetExternal(&m_pExternal);
     OnDocumentCommitted();
 }
 
 void RHtmlView::OpenExternally(const char* uri) {
-    if (!uri || !RWebAddress::MayOpenExternally(uri)) return;
-    GdkDisplay* display = gdk_display_get_default();
-    GdkAppLaunchContext* launch = display ? gdk_display_get_app_launch_context(display) : nullptr;
-    // Started without waiting, so a slow handler never stalls the window. A failed hand-over
-    // has nowhere to go: the page stays as it is.
-    g_app_info_launch_default_for_uri_async(uri, launch ? G_APP_LAUNCH_CONTEXT(launch) : nullptr,
-                                            nullptr, nullptr, nullptr);
-    if (launch) g_object_unref(launch);
+    if (uri && RWebAddress::MayOpenExternally(uri)) LaunchDefault(uri);
+}
+
+void RHtmlView::HandToDesktop(const std::string& uri) {
+    if (!RWebAddress::MayHandToDesktop(uri)) return;
+    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(RWebAddress::Scheme(uri).c_str());
+    if (!handler) return;  // nothing on this desktop takes it: the link does nothing
+    g_object_unref(handler);
+    LaunchDefault(uri.c_str());
 }
 
 void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
@@ -267,7 +302,10 @@ void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointe
     if (event == WEBKIT_LOAD_STARTED) {
         view->m_nServerStatus = 0;
         const char* uri = webkit_web_view_get_uri(web);
-        view->m_strStartedUri = uri ? uri : "";
+        view->m_strLoadStart = uri ? uri : "";
+        view->m_bRedirected = false;
+    } else if (event == WEBKIT_LOAD_REDIRECTED) {
+        view->m_bRedirected = true;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         view->m_bTitled = false;
         view->OnCommitted();
@@ -292,8 +330,8 @@ void RHtmlView::OnCommitted() {
         return;
     }
     RErrorPage::Failure failure;
-    if (RErrorPage::FromBlankCommit(m_strStartedUri, uri, &failure)) {
-        ShowErrorPage(m_strStartedUri, failure);
+    if (RErrorPage::FromBlankCommit(m_strLoadStart, uri, &failure)) {
+        ShowErrorPage(m_strLoadStart, failure);
         return;
     }
     // Another document: the page loaded, or the user went elsewhere.
@@ -306,6 +344,12 @@ void RHtmlView::OnCommitted() {
 gboolean RHtmlView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self) {
     auto* view = static_cast<RHtmlView*>(self);
+    if (uri && RWebAddress::IsExit(uri)) {
+        // The top-level document leaving through the exit address, which OnDecidePolicy let
+        // through: the engine has no page there.
+        view->OnTitleChange(RWebAddress::kExitAddress);
+        return TRUE;
+    }
     RErrorPage::Failure failure;
     if (!RErrorPage::FromLoadError(error, view->m_nServerStatus, &failure)) return TRUE;
     view->ShowErrorPage(uri ? uri : "", failure);
@@ -331,9 +375,25 @@ gboolean RHtmlView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisio
                 view->OpenExternally(uri.c_str());
                 return TRUE;
             }
-            if (!RWebAddress::IsExit(uri)) return FALSE;
+            if (RWebAddress::IsExit(uri)) {
+                // The engine does not say which frame navigates. A view whose top-level
+                // document may leave lets the navigation start: only the top-level document's
+                // fails as a load of the view (OnLoadFailed), a frame's ends in an empty frame.
+                // Everywhere else it is dropped.
+                if (view->ExitAllowed()) return FALSE;
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+            if (uri.empty() || RWebAddress::IsEngineScheme(RWebAddress::Scheme(uri)) ||
+                view->TakeWrite(uri))
+                return FALSE;
+            // An address the engine cannot show never replaces the page: a link the user
+            // followed goes to the desktop's handler for its scheme, if there is one.
             webkit_policy_decision_ignore(decision);
-            view->OnTitleChange(RWebAddress::kExitAddress);
+            if (webkit_navigation_action_is_user_gesture(
+                    webkit_navigation_policy_decision_get_navigation_action(
+                        WEBKIT_NAVIGATION_POLICY_DECISION(decision))))
+                view->HandToDesktop(uri);
             return TRUE;
         }
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {

@@ -11,8 +11,13 @@
 //   time it has loaded (the engine's own error page is one) carries its address as title;
 // - every new document asks the site for a new window.external object, which lives as long as
 //   that document is current;
-// - a navigation to the exit address never reaches the engine: it is dropped and reported to
-//   OnTitleChange as the title, as if the engine had loaded an untitled document there;
+// - the view's own navigation to the exit address (Navigate2) never reaches the engine: it is
+//   reported to OnTitleChange as the title, as if the engine had loaded an untitled document
+//   there, and the page stays; a page's navigation there is reported the same way only when it
+//   is the top-level document's and the view allows it (ExitAllowed), and is dropped otherwise;
+// - a navigation to an address whose scheme the engine does not show (RWebAddress::
+//   IsEngineScheme) never replaces the page: a link the user followed is handed to the
+//   desktop's handler for that scheme when there is one, and anything else is dropped;
 // - a link or script asking for a new window opens its address in the user's default browser
 //   (http, https and mailto only; anything else is dropped) and the view stays where it was;
 //   a mail address is handed to the mail program the same way from any link, never loaded;
@@ -35,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RErrorPage.h"
 #include "ROccManager.h"
@@ -98,10 +104,20 @@ public:
     // window.external of the current document; nullptr when the site made none. Valid until
     // the next document commits.
     CKSExternal* GetExternalObject() const { return m_pExternal.get(); }
+    // Whether the current top-level document may end the program through the exit address.
+    // No document may, unless a view says otherwise.
+    virtual bool ExitAllowed() const;
 
 protected:
     // A new document has been committed (before any of its script runs).
     virtual void OnDocumentCommitted() {}
+    // The origin this view's documents may get the bridge on ("": none); see
+    // RScriptBridge::ExpectOrigin. Takes effect from the next document on.
+    void ExpectBridgeOrigin(const std::string& origin);
+    // Where the load of the current (or loading) top-level document started, and whether it was
+    // redirected on its way.
+    const std::string& GetLoadStartURL() const { return m_strLoadStart; }
+    bool WasRedirected() const { return m_bRedirected; }
     // The page title changed to text (see above for untitled documents and the exit address).
     virtual void OnTitleChange(const std::string& text);
     // The parent window for the save dialog and message boxes this view opens; may be nullptr.
@@ -127,8 +143,14 @@ private:
                                               GTlsCertificateFlags errors, gpointer self);
 
     void OnNewDocument();
+    // True once for every LoadHtml at uri: the view's own written document may go there,
+    // whatever its scheme.
+    bool TakeWrite(const std::string& uri);
     // Hands uri to the user's default browser when RWebAddress::MayOpenExternally allows it.
     void OpenExternally(const char* uri);
+    // Hands uri to the desktop's handler for its scheme when there is one and
+    // RWebAddress::MayHandToDesktop allows it; drops it otherwise.
+    void HandToDesktop(const std::string& uri);
     void DestroyControl();
     void OnCommitted();
     void SetZoom(int percent);
@@ -139,7 +161,10 @@ private:
     WebKitWebContext* m_pContext = nullptr;    // one reference held
     std::unique_ptr<ROleControlSite> m_pSite;  // the control's site, dies with the control
     std::unique_ptr<CKSExternal> m_pExternal;  // window.external of the current document
-    bool m_bTitled = false;  // the current document has reported a title of its own
+    bool m_bTitled = false;             // the current document has reported a title of its own
+    std::vector<std::string> m_writes;  // addresses of written documents not yet loading
+    std::string m_strLoadStart;         // where the latest top-level load started
+    bool m_bRedirected = false;         // that load has been redirected
     // The error page: whether it is the current document, how many of its loads have not
     // committed yet, the address it stands for, and the next attempt to load that again.
     bool m_bErrorPage = false;
@@ -151,5 +176,4 @@ private:
     double m_zoomScroll = 0;  // smooth wheel movement not yet turned into a zoom step
     std::function<void(int)> m_zoomChanged;
     unsigned m_nServerStatus = 0;  // the 5xx answer the view turned away for the page loading
-    std::string m_strStartedUri;   // the address of the load in progress
 };

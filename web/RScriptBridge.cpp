@@ -1,60 +1,102 @@
 #include "RScriptBridge.h"
 
-#include <json-glib/json-glib.h>
 #include <libsoup/soup.h>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "CKSExternal.h"
 #include "RBridgeOrigin.h"
+#include "RBridgeRequest.h"
 #include "RHtmlView.h"
 #include "RResources.h"
 
 namespace {
 
 constexpr const char* kScheme = "ksclient-bridge";
+constexpr const char* kWorld = "ksclient-bridge";
 
-std::map<WebKitWebView*, RHtmlView*>& Views() {
-    static std::map<WebKitWebView*, RHtmlView*> views;
+struct Attached {
+    RHtmlView* view = nullptr;
+    std::string secret;    // the current document's; "" before it asked
+    bool asked = false;    // the current document's "may I" question has been answered
+    std::string expected;  // the origin the view's documents may be served on
+};
+
+std::map<WebKitWebView*, Attached>& Views() {
+    static std::map<WebKitWebView*, Attached> views;
     return views;
 }
 
-RBridgeValue FromJson(JsonNode* node) {
-    if (!node) return RBridgeValue();
-    switch (json_node_get_node_type(node)) {
-        case JSON_NODE_NULL:
-            return RBridgeValue::OfKind(RBridgeValue::Null);
-        case JSON_NODE_OBJECT:
-        case JSON_NODE_ARRAY:
-            return RBridgeValue::OfKind(RBridgeValue::Object);
-        case JSON_NODE_VALUE:
-            break;
-    }
-    const GType type = json_node_get_value_type(node);
-    if (type == G_TYPE_BOOLEAN) return RBridgeValue::OfBool(json_node_get_boolean(node));
-    if (type == G_TYPE_STRING) return RBridgeValue::OfString(json_node_get_string(node));
-    return RBridgeValue::OfNumber(json_node_get_double(node));
+// The names of the events through which the two halves of the bridge meet, new for every run.
+const std::string& Channel() {
+    static const std::string channel = "ksclient-" + RBridgeOrigin::NewSecret();
+    return channel;
 }
 
-std::string Reply(const RBridgeValue* result, RBridgeError error) {
-    JsonBuilder* b = json_builder_new();
-    json_builder_begin_object(b);
-    if (error != RBridgeError::None) {
-        json_builder_set_member_name(b, "error");
-        json_builder_add_string_value(b, RBridgeConvert::Describe(error));
-    } else if (result && result->kind == RBridgeValue::Bool) {
-        json_builder_set_member_name(b, "result");
-        json_builder_add_boolean_value(b, result->b);
-    }  // a method without a result leaves it out: the page sees undefined
-    json_builder_end_object(b);
-    JsonNode* root = json_builder_get_root(b);
-    gchar* text = json_to_string(root, FALSE);
-    std::string out = text;
-    g_free(text);
-    json_node_unref(root);
-    g_object_unref(b);
-    return out;
+void Replace(std::string* source, const std::string& mark, const std::string& text) {
+    const size_t at = source->find(mark);
+    if (at != std::string::npos) source->replace(at, mark.size(), text);
+}
+
+std::string Script(const char* name) {
+    std::string source = RResources::LookupText(name);
+    Replace(&source, "@CHANNEL@", Channel());
+    return source;
+}
+
+// A JSON array of the texts; one that would need escaping (no origin or host does) is left out.
+std::string JsonList(const std::set<std::string>& items) {
+    std::string out = "[";
+    for (const std::string& item : items) {
+        if (item.find_first_of("\"\\<>\n\r") != std::string::npos) continue;
+        if (out.size() > 1) out += ",";
+        out += "\"" + item + "\"";
+    }
+    return out + "]";
+}
+
+// A script to run at document start in top-level documents, in the named script world, or
+// among the page's own scripts for nullptr.
+WebKitUserScript* NewScript(const std::string& source, const char* world) {
+    const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    const auto when = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+    return world ? webkit_user_script_new_for_world(source.c_str(), frames, when, world, nullptr,
+                                                    nullptr)
+                 : webkit_user_script_new(source.c_str(), frames, when, nullptr, nullptr);
+}
+
+// The script that asks the program, rebuilt with the origins the views expect: it asks only in
+// a document on one of them (or on https at one of their http hosts).
+void UpdateWorldScript() {
+    std::set<std::string> origins, hosts;
+    std::set<WebKitUserContentManager*> managers;
+    for (const auto& entry : Views()) {
+        managers.insert(webkit_web_view_get_user_content_manager(entry.first));
+        const std::string& origin = entry.second.expected;
+        if (origin.empty()) continue;
+        origins.insert(origin);
+        const std::string http = "http://";
+        if (origin.compare(0, http.size(), http) == 0) {
+            std::string host = origin.substr(http.size());
+            host = host.substr(0, host[0] == '[' ? host.find(']') + 1 : host.find(':'));
+            hosts.insert(host);
+        }
+    }
+    std::string source = Script("js/bridge-world.js");
+    Replace(&source, "@ORIGINS@", JsonList(origins));
+    Replace(&source, "@HTTPS_HOSTS@", JsonList(hosts));
+    for (WebKitUserContentManager* scripts : managers) {
+        auto* previous =
+            static_cast<WebKitUserScript*>(g_object_get_data(G_OBJECT(scripts), kWorld));
+        if (previous) webkit_user_content_manager_remove_script(scripts, previous);
+        WebKitUserScript* script = NewScript(source, kWorld);
+        webkit_user_content_manager_add_script(scripts, script);
+        g_object_set_data_full(G_OBJECT(scripts), kWorld, script,
+                               reinterpret_cast<GDestroyNotify>(webkit_user_script_unref));
+    }
 }
 
 void Finish(WebKitURISchemeRequest* request, const std::string& origin, const std::string& body) {
@@ -64,8 +106,8 @@ void Finish(WebKitURISchemeRequest* request, const std::string& origin, const st
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
     webkit_uri_scheme_response_set_content_type(response, "application/json");
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin",
-                                origin.empty() ? "null" : origin.c_str());
+    if (!origin.empty())  // the caller may read the answer; without an origin nobody reads it
+        soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
     soup_message_headers_append(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
@@ -73,25 +115,30 @@ void Finish(WebKitURISchemeRequest* request, const std::string& origin, const st
     g_object_unref(stream);
 }
 
-std::string QueryValue(GHashTable* query, const char* name) {
-    const char* v = query ? static_cast<const char*>(g_hash_table_lookup(query, name)) : nullptr;
-    return v ? v : "";
+// The request body, or false when there is none or it is longer than a request may be.
+bool ReadBody(WebKitURISchemeRequest* request, std::string* body) {
+    std::unique_ptr<GInputStream, decltype(&g_object_unref)> stream(
+        webkit_uri_scheme_request_get_http_body(request), &g_object_unref);
+    if (!stream) return false;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        gsize read = 0;
+        if (!g_input_stream_read_all(stream.get(), buffer.data(), buffer.size(), &read, nullptr,
+                                     nullptr))
+            return false;
+        body->append(buffer.data(), read);
+        if (body->size() > RBridgeRequest::kMaxBody) return false;
+        if (read < buffer.size()) return true;
+    }
+}
+
+std::string CallerOrigin(WebKitURISchemeRequest* request) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+    return origin && g_strcmp0(origin, "null") != 0 ? origin : "";
 }
 
 }  // namespace
-
-const std::string& RScriptBridge::Token() {
-    static const std::string token = [] {
-        std::string t;
-        for (int i = 0; i < 4; ++i) {
-            char part[9];
-            g_snprintf(part, sizeof part, "%08x", g_random_int());
-            t += part;
-        }
-        return t;
-    }();
-    return token;
-}
 
 void RScriptBridge::Install(WebKitWebContext* context) {
     static WebKitWebContext* installed = nullptr;
@@ -107,73 +154,78 @@ void RScriptBridge::Install(WebKitWebContext* context) {
 
 void RScriptBridge::Attach(RHtmlView* view, WebKitWebView* browser) {
     Install(webkit_web_view_get_context(browser));
-    Views()[browser] = view;
-    // Related views share one script manager: the script goes in once.
+    Attached attached;
+    attached.view = view;
+    Views()[browser] = attached;
+    // A document brought back from the page cache would keep a secret that is no longer its
+    // own: every document is loaded afresh.
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(browser), FALSE);
+    // Related views share one script manager: the page's half goes in once.
     WebKitUserContentManager* scripts = webkit_web_view_get_user_content_manager(browser);
-    if (g_object_get_data(G_OBJECT(scripts), "ksclient-bridge")) return;
-    g_object_set_data(G_OBJECT(scripts), "ksclient-bridge", GINT_TO_POINTER(1));
-    std::string source = RResources::LookupText("js/external.js");
-    const size_t at = source.find("@TOKEN@");
-    if (at != std::string::npos) source.replace(at, 7, Token());
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(scripts, script);
-    webkit_user_script_unref(script);
+    if (!g_object_get_data(G_OBJECT(scripts), "ksclient-page-half")) {
+        g_object_set_data(G_OBJECT(scripts), "ksclient-page-half", GINT_TO_POINTER(1));
+        WebKitUserScript* script = NewScript(Script("js/external.js"), nullptr);
+        webkit_user_content_manager_add_script(scripts, script);
+        webkit_user_script_unref(script);
+    }
+    UpdateWorldScript();
+}
+
+void RScriptBridge::ExpectOrigin(WebKitWebView* browser, const std::string& origin) {
+    auto it = Views().find(browser);
+    if (it == Views().end() || it->second.expected == origin) return;
+    it->second.expected = origin;
+    UpdateWorldScript();
 }
 
 void RScriptBridge::Detach(WebKitWebView* browser) { Views().erase(browser); }
 
+void RScriptBridge::NewDocument(WebKitWebView* browser) {
+    auto it = Views().find(browser);
+    if (it == Views().end()) return;
+    it->second.secret.clear();
+    it->second.asked = false;
+}
+
 void RScriptBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
+    const std::string origin = CallerOrigin(request);
     WebKitWebView* browser = webkit_uri_scheme_request_get_web_view(request);
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* originHeader = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-    const std::string origin =
-        originHeader && g_strcmp0(originHeader, "null") != 0 ? originHeader : "";
-
-    GUri* uri =
-        g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED_QUERY, nullptr);
-    GHashTable* query =
-        uri && g_uri_get_query(uri)
-            ? g_uri_parse_params(g_uri_get_query(uri), -1, "&", G_URI_PARAMS_NONE, nullptr)
-            : nullptr;
-    const std::string token = QueryValue(query, "t");
-    const std::string payload = QueryValue(query, "p");
-    if (query) g_hash_table_unref(query);
-    if (uri) g_uri_unref(uri);
-
     auto it = browser ? Views().find(browser) : Views().end();
-    RHtmlView* view = it == Views().end() ? nullptr : it->second;
-    if (!view || !RBridgeOrigin::TokenMatches(token, Token()) || !view->BridgeAllows(origin)) {
-        Finish(request, origin, Reply(nullptr, RBridgeError::Refused));
+    Attached* attached = it == Views().end() ? nullptr : &it->second;
+    if (origin.empty() || !attached || !attached->view->BridgeAllows(origin)) {
+        Finish(request, origin, RBridgeReply::ToCall(RBridgeValue(), RBridgeError::Refused));
         return;
     }
-
-    std::string method;
-    std::vector<RBridgeValue> args;
-    JsonParser* parser = json_parser_new();
-    if (json_parser_load_from_data(parser, payload.c_str(), -1, nullptr)) {
-        JsonNode* root = json_parser_get_root(parser);
-        if (root && JSON_NODE_HOLDS_OBJECT(root)) {
-            JsonObject* o = json_node_get_object(root);
-            if (json_object_has_member(o, "m"))
-                method = json_object_get_string_member_with_default(o, "m", "");
-            JsonArray* a =
-                json_object_has_member(o, "a") ? json_object_get_array_member(o, "a") : nullptr;
-            for (guint i = 0; a && i < json_array_get_length(a); ++i)
-                args.push_back(FromJson(json_array_get_element(a, i)));
-        }
+    std::string body;
+    const RBridgeRequest parsed = ReadBody(request, &body)
+                                      ? RBridgeRequest::Parse(body.data(), body.size())
+                                      : RBridgeRequest();
+    switch (parsed.kind) {
+        case RBridgeRequest::Malformed:
+            Finish(request, origin, RBridgeReply::ToCall(RBridgeValue(), RBridgeError::Malformed));
+            return;
+        case RBridgeRequest::Hello:
+            // Only the first question of a document is answered: the bridge script asks it
+            // before any of the page's own scripts can run.
+            if (attached->asked) {
+                Finish(request, origin,
+                       RBridgeReply::ToCall(RBridgeValue(), RBridgeError::Refused));
+                return;
+            }
+            attached->asked = true;
+            attached->secret = RBridgeOrigin::NewSecret();
+            Finish(request, origin, RBridgeReply::ToHello(attached->secret));
+            return;
+        case RBridgeRequest::Call:
+            break;
     }
-    g_object_unref(parser);
-
-    if (method.empty()) {  // the script's first question: may this document use the bridge?
-        const RBridgeValue yes = RBridgeValue::OfBool(true);
-        Finish(request, origin, Reply(&yes, RBridgeError::None));
+    CKSExternal* external = attached->view->GetExternalObject();
+    if (!external || !RBridgeOrigin::SecretMatches(parsed.secret, attached->secret)) {
+        Finish(request, origin, RBridgeReply::ToCall(RBridgeValue(), RBridgeError::Refused));
         return;
     }
-    CKSExternal* external = view->GetExternalObject();
     RBridgeValue result;
-    RBridgeError error = RBridgeError::Refused;
-    if (external) error = external->Invoke(CKSExternal::GetIDOfName(method), args, &result);
-    Finish(request, origin, Reply(&result, error));
+    const RBridgeError error =
+        external->Invoke(CKSExternal::GetIDOfName(parsed.method), parsed.args, &result);
+    Finish(request, origin, RBridgeReply::ToCall(result, error));
 }

@@ -51,13 +51,34 @@ std::string Scheme(const std::string& uri) {
 
 bool IsMailAddress(const std::string& uri) { return Scheme(uri) == "mailto"; }
 
-bool MayOpenExternally(const std::string& uri) {
-    const std::string scheme = Scheme(uri);
-    if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
-    if (uri.size() == scheme.size() + 1) return false;
+namespace {
+
+// Something after the scheme's colon, and no control characters or blanks anywhere.
+bool IsPlainAfter(const std::string& uri, const std::string& scheme) {
+    if (scheme.empty() || uri.size() == scheme.size() + 1) return false;
     for (unsigned char c : uri)
         if (c <= 0x20 || c == 0x7f) return false;
     return true;
+}
+
+}  // namespace
+
+bool MayOpenExternally(const std::string& uri) {
+    const std::string scheme = Scheme(uri);
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
+    return IsPlainAfter(uri, scheme);
+}
+
+bool IsEngineScheme(const std::string& scheme) {
+    for (const char* known :
+         {"http", "https", "file", "data", "blob", "about", "javascript", "ksclient-bridge"})
+        if (scheme == known) return true;
+    return false;
+}
+
+bool MayHandToDesktop(const std::string& uri) {
+    const std::string scheme = Scheme(uri);
+    return !IsEngineScheme(scheme) && IsPlainAfter(uri, scheme);
 }
 
 }  // namespace RWebAddress

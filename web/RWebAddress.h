@@ -32,4 +32,12 @@ bool IsMailAddress(const std::string& uri);
 // http, https or mailto (in any letter case) and it holds no control characters or blanks.
 bool MayOpenExternally(const std::string& uri);
 
+// True for the schemes the browser views show themselves (lower case, as Scheme gives them):
+// http, https, file, data, blob, about, javascript and the script bridge's own.
+bool IsEngineScheme(const std::string& scheme);
+
+// True when uri may be handed to the desktop's handler for its scheme: it has a scheme the
+// engine does not show, something after the colon, and no control characters or blanks.
+bool MayHandToDesktop(const std::string& uri);
+
 }  // namespace RWebAddress

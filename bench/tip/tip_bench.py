@@ -29,24 +29,8 @@ def main():
     home = ksdesktop.tempfile.mkdtemp(prefix="kstipbench-")
     try:
         with ksdesktop.Desktop("1280x800") as desk:
-            env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-                       XDG_CACHE_HOME=home + "/cache")
-            if os.geteuid() == 0:
-                env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
-            profile = os.path.join(env["XDG_CONFIG_HOME"], ksdesktop.PROFILE_SUBPATH)
-            os.makedirs(os.path.dirname(profile))
-            with open(profile, "w") as f:
-                f.write("[Common]\nserver_addr=%s/pages/bridge/remote.html?ch=bench\n" % server.hostport)
-            client = ksdesktop.spawn([args.client], env)
+            client, env, call = ksdesktop.start_remote_client(desk, server, args.client, home, "bench")
             try:
-                count = [0]
-
-                def call(code):
-                    server.push("bench", code)
-                    body = server.wait_report("bench", 20, index=count[0])
-                    count[0] += 1
-                    return json.loads(body)
-                call("0")
                 other = ksdesktop.spawn(["xmessage", "-geometry", "+10+10", "other"], env)
                 ksdesktop.wait_until(lambda: desk.run(["xdotool", "search", "--onlyvisible", "--class", "xmessage"],
                                                       check=False).stdout.strip(), 10)

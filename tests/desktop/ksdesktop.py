@@ -148,6 +148,17 @@ class Desktop:
     def _log(self, name):
         return open(os.path.join(self.dir, name + ".log"), "w")
 
+    def start_session_bus(self, env):
+        """Starts the desktop's session bus, whose services get env, and puts its address into
+        self.env."""
+        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env,
+                     stdout=subprocess.PIPE, stderr=self._log("dbus"))
+        self.procs.append(dbus)
+        address = dbus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
     def _server_argv(self, fd):
         if not self.monitors:
             return ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%sx24" % self.size,
@@ -209,14 +220,7 @@ class Desktop:
         with open(os.path.join(self.config_dir, "xfce4", "xfconf", "xfce-perchannel-xml",
                                "xfce4-panel.xml"), "w") as f:
             f.write(XFCE_PANEL_CONFIG)
-        dbus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                     dict(self.env, XDG_CONFIG_HOME=self.config_dir),
-                     stdout=subprocess.PIPE, stderr=self._log("dbus"))
-        self.procs.append(dbus)
-        address = dbus.stdout.readline().decode().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.start_session_bus(dict(self.env, XDG_CONFIG_HOME=self.config_dir))
         self.procs.append(spawn(["openbox", "--sm-disable", "--config-file",
                                  os.path.join(SOURCE_DIR, "tests", "desktop", "openbox-rc.xml")],
                                 self.env, stderr=self._log("openbox")))
@@ -382,6 +386,35 @@ class Desktop:
         out = self.xdotool("getmouselocation", "--shell")
         vals = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(vals["X"]), int(vals["Y"])
+
+
+def start_remote_client(desk, server, client, home, channel, timeout=20):
+    """For benchmarks: starts the client with its home and XDG folders under home on
+    pages/bridge/remote.html (served under /pages by server), a home page that runs what it is
+    sent over channel. Returns (process, environment, call); call(code) runs code in the page
+    and returns {"ok": True, "value": ...} or {"ok": False, "error": name}."""
+    env = dict(desk.env, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+               XDG_CACHE_HOME=home + "/cache")
+    if os.geteuid() == 0:
+        env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
+    profile = os.path.join(env["XDG_CONFIG_HOME"], PROFILE_SUBPATH)
+    os.makedirs(os.path.dirname(profile))
+    with open(profile, "w") as f:
+        f.write("[Common]\nserver_addr=%s/pages/bridge/remote.html?ch=%s\n" % (server.hostport, channel))
+    proc = spawn([client], env)
+    count = [0]
+
+    def call(code):
+        server.push(channel, code)
+        body = server.wait_report(channel, timeout, index=count[0])
+        count[0] += 1
+        return json.loads(body)
+    try:
+        call("0")  # the page is up
+    except BaseException:
+        stop(proc)
+        raise
+    return proc, env, call
 
 
 def a11y_find(tree, role=None, name=None, found=None):
@@ -554,6 +587,31 @@ class DesktopTestCase(unittest.TestCase):
             return {}
         keys, _ = key.get_keys(section)
         return {k: key.get_string(section, k) for k in keys}
+
+    def install_handler(self, types):
+        """Makes a recording script the desktop's default program for the given MIME types
+        ("x-scheme-handler/<scheme>" for a scheme). Returns (log, script): each address the
+        script is started with becomes a line of the file log."""
+        log = os.path.join(self.tmp, "handed-out.txt")
+        stub = os.path.join(self.tmp, "handler-stub")
+        with open(stub, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % log)
+        os.chmod(stub, 0o755)
+        apps = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(apps, exist_ok=True)
+        with open(os.path.join(apps, "ks-handler-stub.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Stub\nExec=%s %%u\nMimeType=%s;\n"
+                    % (stub, ";".join(types)))
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n" + "".join("%s=ks-handler-stub.desktop\n" % t for t in types))
+        return log, stub
+
+    def handed_out(self, log):
+        """The addresses handed to the stub of install_handler so far."""
+        if not os.path.exists(log):
+            return []
+        with open(log) as f:
+            return f.read().split()
 
     def silent_home(self):
         """Points the profile at a server that takes the connection and never answers, closed

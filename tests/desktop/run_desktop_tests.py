@@ -6,7 +6,8 @@
 Starts Xvfb, openbox, a panel (tint2 unless the first module names another in DESKTOP_PANEL,
 one of ksdesktop.PANELS), D-Bus and a page server on 127.0.0.1, runs the modules with
 unittest, and stops everything on every exit path (normal end, failure, SIGTERM from CTest's
-time-out, Ctrl+C). Exit status 0 when every test passed.
+time-out, Ctrl+C). Exit status 0 when every test passed. A first module that sets
+DESKTOP_SESSION = "wayland" gets the headless Wayland desktop of kswayland instead.
 """
 import argparse
 import importlib
@@ -18,6 +19,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import ksdesktop  # noqa: E402
+import kswayland  # noqa: E402
 
 
 def main():
@@ -35,8 +37,12 @@ def main():
         ("/pages", os.path.join(HERE, "pages")),
     ]).start()
     try:
-        panel = getattr(importlib.import_module(args.modules[0].split(".")[0]), "DESKTOP_PANEL", "tint2")
-        with ksdesktop.Desktop(args.size, panel=panel) as desk:
+        first = importlib.import_module(args.modules[0].split(".")[0])
+        if kswayland.is_wayland_module(first):
+            desktop = kswayland.WaylandDesktop(args.size, panel=getattr(first, "DESKTOP_PANEL", "waybar"))
+        else:
+            desktop = ksdesktop.Desktop(args.size, panel=getattr(first, "DESKTOP_PANEL", "tint2"))
+        with desktop as desk:
             ksdesktop.DesktopTestCase.desk = desk
             ksdesktop.DesktopTestCase.server = server
             suite = unittest.defaultTestLoader.loadTestsFromNames(args.modules)

@@ -101,3 +101,20 @@ class BridgeTest(ksdesktop.DesktopTestCase):
         frame = json.loads(self.server.wait_report("iframe", 20, index=before))
         self.assertFalse(frame["hasExternal"])
         self.assertEqual({"ok": True, "value": True}, call("window.external.Ping()"))
+
+    def test_lone_surrogates_nul_and_inherited_names(self):
+        client, wid, call = self.start_remote()
+        home = self.read_profile()["server_addr"]
+        # A lone surrogate arrives as U+FFFD and is stored like any other text.
+        self.assertEqual("undefined", call("external.SetHome('a\\ud800b')")["value"])
+        self.assertEqual("a\ufffdb", self.read_profile()["server_addr"])
+        # A NUL: the text up to it is stored, and the call says so.
+        out = call("external.SetHome('c\\u0000d')")
+        self.assertEqual({"ok": False, "error": "TypeError"}, out)
+        self.assertEqual("c", self.read_profile()["server_addr"])
+        # Names the script engine's objects inherit are no methods of the bridge.
+        for name in ("constructor", "toString", "__proto__", "hasOwnProperty", "__defineGetter__"):
+            self.assertFalse(call("external.%s()" % name)["ok"], name)
+            self.assertEqual({"ok": True, "value": False}, call("'%s' in external" % name), name)
+        self.assertEqual({"ok": True, "value": True}, call("'pInG' in external"))
+        self.assertNotEqual(home, self.read_profile()["server_addr"])

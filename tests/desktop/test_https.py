@@ -3,10 +3,12 @@ home page; every other scheme refused with the reason shown; a certificate the s
 trust is never waved through. The trusted certificate comes from a certificate authority made
 for the test, which the client trusts as its system's (the trust file is replaced for the
 client's processes only, in a mount namespace of their own)."""
+import http.server
 import json
 import os
 import ssl
 import subprocess
+import threading
 import unittest
 
 import ksdesktop
@@ -88,6 +90,53 @@ class HttpsTest(ksdesktop.DesktopTestCase):
             self.wait_caption(wid, "bridge remote")
             server.push(channel, "window.external.Ping()")
             self.assertEqual({"ok": True, "value": True}, json.loads(server.wait_report(channel, 15)))
+        finally:
+            server.stop()
+
+    def redirector(self, target):
+        """An http server on 127.0.0.1 that answers every address with a redirect to target +
+        the address."""
+        class Redirect(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                self.send_response(302)
+                self.send_header("Location", target + self.path)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+        httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Redirect)
+        threading.Thread(target=httpd.serve_forever, daemon=True).start()
+        self.addCleanup(httpd.server_close)
+        self.addCleanup(httpd.shutdown)
+        return httpd.server_address[1]
+
+    def test_home_redirected_to_https_on_its_host_keeps_the_bridge(self):
+        server = https_server(self.certs, "good")
+        try:
+            port = server.hostport.split(":")[1]
+            for host, bridge in (("127.0.0.1", True), ("localhost", False)):
+                with self.subTest(redirected_to=host):
+                    channel = "redirected-" + host
+                    http_port = self.redirector("https://%s:%s" % (host, port))
+                    self.write_profile({"server_addr": "127.0.0.1:%d/pages/bridge/remote.html?ch=%s"
+                                                       % (http_port, channel)})
+                    client = self.start_trusting_test_authority()
+                    wid = client.wait_window()
+                    self.wait_caption(wid, "bridge remote")
+                    server.push(channel, "typeof window.external")
+                    self.assertEqual({"ok": True, "value": "object" if bridge else "undefined"},
+                                     json.loads(server.wait_report(channel, 15)))
+                    if bridge:
+                        # A reload of the https page keeps it too.
+                        server.push(channel, "location.reload()")
+                        server.wait_report(channel, 15, index=1)
+                        ksdesktop.wait_until(lambda: server.count("/pages/bridge/remote.html") >= 2, 10)
+                        self.wait_caption(wid, "bridge remote")
+                        server.push(channel, "external.IsActive() !== undefined")
+                        self.assertEqual({"ok": True, "value": True},
+                                         json.loads(server.wait_report(channel, 15, index=2)))
+                    client.stop()
         finally:
             server.stop()
 

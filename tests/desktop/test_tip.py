@@ -72,3 +72,26 @@ class TipTest(ksdesktop.DesktopTestCase):
         self.show(call, script, 200, 100)
         got = json.loads(self.server.wait_report("tip-ping", 10, index=before))
         self.assertEqual({"ping": True, "markup": True}, got)
+
+    @ksdesktop.timeout(90)
+    def test_sizes_cut_to_the_work_area_and_texts_over_one_mib_refused(self):
+        client, wid, call = self.start_remote()
+        self.desk.other_window(self)
+        area = tuple(int(v) for v in self.desk.xprop("-root", "_NET_WORKAREA").split("=")[1].split(",")[:4])
+        self.assertLess(area[3], self.desk.height, "the panel should take part of the screen")
+        for w, h in ((100000, 100000), (32767, 32767)):
+            self.show(call, '<div style="background:#ff0000;width:100%;height:100%">x</div>', w, h)
+            tip = wait_until(lambda: (self.tip_window(client, wid) or (None,) * 5)[1:] == area and
+                             self.tip_window(client, wid), 10, what="tip at the work area's size")
+            self.assertEqual(area, tip[1:])
+            # The window goes on answering at once.
+            self.assertEqual({"ok": True, "value": False}, call("external.IsActive()"))
+        # A text over 1 MiB is refused with a script error; one just under it is shown.
+        self.assertEqual({"ok": False, "error": "TypeError"},
+                         call("external.ShowTip('x'.repeat(1048577), 200, 100)"))
+        self.show(call, '<div style="background:#0000ff;width:100%;height:100%">' + 'y' * 1048000 + '</div>',
+                  200, 100)
+        wait_until(lambda: (self.tip_window(client, wid) or (0,))[1:] ==
+                   (self.desk.width - 220, self.desk.height - 150, 200, 100), 10, what="tip placed")
+        tip = self.tip_window(client, wid)
+        wait_until(lambda: self.desk.pixel(tip[1] + 100, tip[2] + 50) == (0, 0, 255), 10, what="long tip painted")

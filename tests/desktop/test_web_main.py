@@ -191,28 +191,13 @@ class WebViewTest(ksdesktop.DesktopTestCase):
 
     def install_browser_stub(self):
         """Makes a recording script the user's default browser and mail program."""
-        log = os.path.join(self.tmp, "opened.txt")
-        stub = os.path.join(self.tmp, "browser-stub")
-        with open(stub, "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % log)
-        os.chmod(stub, 0o755)
-        apps = os.path.join(self.env["XDG_DATA_HOME"], "applications")
-        os.makedirs(apps)
         schemes = ["x-scheme-handler/%s" % s for s in ("http", "https", "mailto", "file")]
-        with open(os.path.join(apps, "ks-browser-stub.desktop"), "w") as f:
-            f.write("[Desktop Entry]\nType=Application\nName=Stub\nExec=%s %%u\nMimeType=%s;\n"
-                    % (stub, ";".join(schemes + ["text/plain"])))
-        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
-            f.write("[Default Applications]\n" + "".join("%s=ks-browser-stub.desktop\n" % s
-                                                        for s in schemes + ["text/plain"]))
+        log, stub = self.install_handler(schemes + ["text/plain"])
         self.env["BROWSER"] = stub
         return log
 
     def opened(self, log):
-        if not os.path.exists(log):
-            return []
-        with open(log) as f:
-            return f.read().split()
+        return self.handed_out(log)
 
     def test_new_window_links_go_to_the_default_browser(self):
         log = self.install_browser_stub()

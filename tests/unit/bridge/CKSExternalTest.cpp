@@ -37,11 +37,15 @@ TEST_F(ExternalTest, NamesInAnyLetterCase) {
     const struct {
         const char* name;
         int id;
-    } cases[] = {
-        {"Ping", 1},        {"ping", 1},    {"PING", 1},    {"flashwindow", 2}, {"IsActive", 3},
-        {"ATTACHEVENT", 4}, {"showTip", 5}, {"SetHome", 6}, {"Pong", 0},        {"", 0},
-        {"Ping ", 0},       {"toString", 0}};
+    } cases[] = {{"Ping", 1},        {"ping", 1},
+                 {"PING", 1},        {"flashwindow", 2},
+                 {"IsActive", 3},    {"ATTACHEVENT", 4},
+                 {"showTip", 5},     {"SetHome", 6},
+                 {"Pong", 0},        {"", 0},
+                 {"Ping ", 0},       {"toString", 0},
+                 {"constructor", 0}, {"__proto__", 0}};
     for (const auto& c : cases) EXPECT_EQ(c.id, CKSExternal::GetIDOfName(c.name)) << c.name;
+    EXPECT_EQ(0, CKSExternal::GetIDOfName(std::string("Ping\0x", 6)));
 }
 
 TEST_F(ExternalTest, FlashWindowOnePassesFalseEveryOtherValueTrue) {
@@ -117,6 +121,40 @@ TEST_F(ExternalTest, ArgumentErrorsAreReportedNotIgnored) {
     EXPECT_EQ("DEF", profile.GetProfileString("Common", "server_addr", "DEF"));
 }
 
+// A NUL does not cut a text short silently: the part before it is used and the call says so.
+// A tip text over the bound shows nothing.
+TEST_F(ExternalTest, TextsWithNulAndTipBound) {
+    Host host;
+    RProfileStore profile(dir + "/p.ini");
+    CKSExternal ext(host, profile);
+    RBridgeValue r;
+    EXPECT_EQ(RBridgeError::TextCut,
+              ext.Invoke(6, {V::OfString(std::string("chat.example\0evil", 17))}, &r));
+    EXPECT_EQ("chat.example", profile.GetProfileString("Common", "server_addr", "DEF"));
+    EXPECT_EQ(RBridgeError::TextCut, ext.Invoke(5,
+                                                {V::OfString(std::string("<b>a\0b</b>", 10)),
+                                                 V::OfNumber(200), V::OfNumber(100)},
+                                                &r));
+    EXPECT_EQ("<b>a", host.tip);
+    // A text that arrived with a lone surrogate holds U+FFFD and is stored like any other.
+    EXPECT_EQ(RBridgeError::None, ext.Invoke(6, {V::OfString("\xEF\xBF\xBD")}, &r));
+    EXPECT_EQ("\xEF\xBF\xBD", profile.GetProfileString("Common", "server_addr", "DEF"));
+    host.tip.clear();
+    EXPECT_EQ(RBridgeError::None,
+              ext.Invoke(5,
+                         {V::OfString(std::string(CKSExternal::kMaxTipText, 'x')), V::OfNumber(1),
+                          V::OfNumber(1)},
+                         &r));
+    EXPECT_EQ(CKSExternal::kMaxTipText, host.tip.size());
+    host.tip.clear();
+    EXPECT_EQ(RBridgeError::TextTooLong,
+              ext.Invoke(5,
+                         {V::OfString(std::string(CKSExternal::kMaxTipText + 1, 'x')),
+                          V::OfNumber(1), V::OfNumber(1)},
+                         &r));
+    EXPECT_TRUE(host.tip.empty());
+}
+
 TEST(RBridgeConvert, Numbers) {
     const struct {
         V in;
@@ -150,25 +188,88 @@ TEST(RBridgeConvert, Numbers) {
     EXPECT_EQ("200", text);
 }
 
-TEST(RBridgeOrigin, OriginsAndTheRule) {
+TEST(RBridgeOrigin, Origins) {
     EXPECT_EQ("http://127.0.0.1:8080",
               RBridgeOrigin::Of("http://127.0.0.1:8080/im/index.html?x#y"));
     EXPECT_EQ("http://chat.example", RBridgeOrigin::Of("HTTP://Chat.Example:80/"));
     EXPECT_EQ("https://chat.example", RBridgeOrigin::Of("https://chat.example:443"));
+    EXPECT_EQ("ksclient-tip://tip", RBridgeOrigin::Of("ksclient-tip://tip/"));
+    EXPECT_EQ("http://[::1]:8080",
+              RBridgeOrigin::Of("http://[::1]:8080/im"));  // as engines write it
     EXPECT_EQ("", RBridgeOrigin::Of("about:blank"));
     EXPECT_EQ("", RBridgeOrigin::Of("http://"));
     EXPECT_EQ("http://127.0.0.1:8080", RBridgeOrigin::OfHome("127.0.0.1:8080/im"));
     EXPECT_EQ("http://localhost", RBridgeOrigin::OfHome("localhost"));
     EXPECT_EQ("", RBridgeOrigin::OfHome(""));
 
-    const std::string home = "http://127.0.0.1:8080", tok = "t0k";
-    EXPECT_TRUE(RBridgeOrigin::Allows(home, home, home));
-    EXPECT_TRUE(RBridgeOrigin::TokenMatches(tok, tok));
-    EXPECT_FALSE(RBridgeOrigin::Allows("http://evil.example", home, "http://evil.example"));
-    EXPECT_FALSE(RBridgeOrigin::Allows(home, home, "http://127.0.0.1:9999"));  // a frame
-    EXPECT_FALSE(RBridgeOrigin::TokenMatches("guess", tok));
-    EXPECT_FALSE(RBridgeOrigin::TokenMatches("", ""));
-    EXPECT_FALSE(RBridgeOrigin::Allows("", "", ""));
+    const std::string home = "http://127.0.0.1:8080";
+    EXPECT_TRUE(RBridgeOrigin::Allows(home, home));
+    EXPECT_FALSE(RBridgeOrigin::Allows(home, "http://127.0.0.1:9999"));  // a frame
+    EXPECT_FALSE(RBridgeOrigin::Allows(home, ""));  // no origin, an opaque one or "null"
+    EXPECT_FALSE(RBridgeOrigin::Allows("", ""));
+}
+
+// Which origin the bridge serves for a top-level document, following the scheme of the home
+// address and a redirect of it to https on the same host.
+TEST(RBridgeOrigin, DocumentsServedAndTheHttpsRedirect) {
+    const struct {
+        const char* home;
+        const char* document;
+        const char* start;
+        bool redirected;
+        const char* served;
+    } cases[] = {
+        {"http://chat.example/im", "http://chat.example/im/x", "http://chat.example/im", false,
+         "http://chat.example"},
+        {"https://chat.example/im", "https://chat.example/im", "https://chat.example/im", false,
+         "https://chat.example"},  // a home given as https is served as https
+        {"https://chat.example/im", "http://chat.example/im", "http://chat.example/im", false,
+         ""},  // and not as http
+        {"http://chat.example/im", "https://chat.example/im", "http://chat.example/im", true,
+         "https://chat.example"},  // redirected to https on the same host
+        {"http://chat.example:8080/im", "https://chat.example:8443/im",
+         "http://chat.example:8080/im", true, "https://chat.example:8443"},
+        {"http://chat.example/im", "https://chat.example/im", "https://chat.example/im", false,
+         ""},  // not by a redirect of the home address
+        {"http://chat.example/im", "https://evil.example/im", "http://chat.example/im", true,
+         ""},  // another host
+        {"http://chat.example/im", "https://chat.example.evil/", "http://chat.example/im", true,
+         ""},
+        {"http://chat.example/im", "http://evil.example/", "http://chat.example/im", true, ""},
+        {"http://chat.example/im", "https://chat.example/", "http://evil.example/", true, ""},
+        {"http://", "http://chat.example/", "http://chat.example/", false, ""},
+        {"http://chat.example", "about:blank", "about:blank", false, ""},
+    };
+    for (const auto& c : cases) {
+        RBridgeOrigin::Upgrade upgrade;
+        EXPECT_EQ(c.served,
+                  RBridgeOrigin::ForDocument(c.home, c.document, c.start, c.redirected, &upgrade))
+            << c.home << " " << c.document;
+    }
+    // Once redirected, a reload of the https page and the site's other pages keep the bridge,
+    // until the home address changes.
+    RBridgeOrigin::Upgrade upgrade;
+    const std::string home = "http://chat.example/im";
+    ASSERT_EQ("https://chat.example",
+              RBridgeOrigin::ForDocument(home, "https://chat.example/im", home, true, &upgrade));
+    EXPECT_EQ("https://chat.example",
+              RBridgeOrigin::ForDocument(home, "https://chat.example/other",
+                                         "https://chat.example/other", false, &upgrade));
+    EXPECT_EQ("", RBridgeOrigin::ForDocument(home, "https://chat.example:8443/",
+                                             "https://chat.example:8443/", false, &upgrade));
+    EXPECT_EQ("", RBridgeOrigin::ForDocument("http://chat.example/new", "https://chat.example/",
+                                             "https://chat.example/", false, &upgrade));
+}
+
+TEST(RBridgeOrigin, Secrets) {
+    const std::string a = RBridgeOrigin::NewSecret(), b = RBridgeOrigin::NewSecret();
+    EXPECT_EQ(32u, a.size());
+    EXPECT_EQ(std::string::npos, a.find_first_not_of("0123456789abcdef"));
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(RBridgeOrigin::SecretMatches(a, a));
+    EXPECT_FALSE(RBridgeOrigin::SecretMatches(b, a));
+    EXPECT_FALSE(RBridgeOrigin::SecretMatches(a.substr(0, 31), a));
+    EXPECT_FALSE(RBridgeOrigin::SecretMatches("", ""));
 }
 
 }  // namespace

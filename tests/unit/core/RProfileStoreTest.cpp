@@ -201,6 +201,61 @@ TEST_F(ProfileTest, KilledWriterLeavesTheOldOrTheNewFile) {
         EXPECT_EQ("old", store.GetProfileString("Common", "server_addr", "LOST"));
         EXPECT_EQ(20000u, store.GetProfileString("Common", "capture_filepath", "").size());
     }
+    // What the killed writers left behind goes with the next write.
+    ASSERT_TRUE(store.WriteProfileInt("Common", "n", -1));
+    auto names = Folder();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"profile.ini", "profile.ini.lock"}), names);
+}
+
+TEST_F(ProfileTest, StaleTemporariesGoAtTheNextWriteOtherFilesStay) {
+    WriteRaw("[Common]\nserver_addr=kept\n");
+    const std::string folder = path.substr(0, path.rfind('/'));
+    for (const char* name : {"profile.ini.a1B2c3", "profile.ini.ZZZZZZ", "profile.ini.lock2x",
+                             "profile.ini.corrupt-20260101-120000", "profile.ini.abc",
+                             "other.ini.a1B2c3", "profile.ini.a-b_c."})
+        std::ofstream(folder + "/" + name) << "x";
+    RProfileStore store(path);
+    ASSERT_TRUE(store.WriteProfileInt("Common", "n", 1));
+    auto names = Folder();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"other.ini.a1B2c3", "profile.ini", "profile.ini.a-b_c.",
+                                        "profile.ini.abc", "profile.ini.corrupt-20260101-120000",
+                                        "profile.ini.lock"}),
+              names);
+    EXPECT_EQ("kept", store.GetProfileString("Common", "server_addr", "LOST"));
+}
+
+TEST_F(ProfileTest, ByteOrderMarkIsReadNotSetAside) {
+    WriteRaw("\xEF\xBB\xBF[Common]\nserver_addr=chat.example\ncapture_to_file=0\n");
+    RProfileStore store(path);
+    EXPECT_EQ("chat.example", store.GetProfileString("Common", "server_addr", "DEF"));
+    EXPECT_EQ(0, store.GetProfileInt("Common", "capture_to_file", 1));
+    ASSERT_TRUE(store.WriteProfileInt("Common", "capture_to_clipboard", 0));
+    EXPECT_EQ("chat.example", store.GetProfileString("Common", "server_addr", "DEF"));
+    for (const auto& name : Folder()) EXPECT_EQ(std::string::npos, name.find("corrupt")) << name;
+}
+
+TEST_F(ProfileTest, LinkedProfileIsWrittenThroughTheLink) {
+    // profile.ini -> ../real/profile.ini (relative), which itself links on to the real file.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    ASSERT_EQ(0, std::system(("mkdir -p '" + dir + "/real' '" + folder + "'").c_str()));
+    std::ofstream(dir + "/real/final.ini") << "[Common]\nserver_addr=linked\n";
+    ASSERT_EQ(0, symlink("final.ini", (dir + "/real/profile.ini").c_str()));
+    ASSERT_EQ(0, symlink((dir + "/real/profile.ini").c_str(), path.c_str()));
+    RProfileStore store(path);
+    EXPECT_EQ("linked", store.GetProfileString("Common", "server_addr", "DEF"));
+    ASSERT_TRUE(store.WriteProfileString("Common", "server_addr", "through"));
+    struct stat st;
+    ASSERT_EQ(0, lstat(path.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(0, lstat((dir + "/real/profile.ini").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::ifstream in(dir + "/real/final.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find("server_addr=through"));
+    EXPECT_EQ("through", RProfileStore(path).GetProfileString("Common", "server_addr", "DEF"));
 }
 
 TEST(ProfileKeys, DefaultCaptureFileIsInPicturesOrHome) {

@@ -7,21 +7,31 @@
 
 namespace {
 
-TEST(CTipRules, PlacedFromTheScreenCornerWithoutClamping) {
+TEST(CTipRules, PlacedFromTheScreenCornerAndNeverLargerThanTheWorkArea) {
+    const CTipRules::Rect full = {0, 0, 1024, 768};
+    const CTipRules::Rect panels = {0, 30, 1024, 708};  // a panel at the top and one at the bottom
     const struct {
-        long sw, sh, w, h, x, y;
+        long sw, sh;
+        CTipRules::Rect area;
+        long w, h;
+        CTipRules::Rect want;
     } cases[] = {
-        {1024, 768, 200, 100, 804, 618},
-        {1280, 800, 300, 120, 960, 630},
-        {1024, 768, 1100, 800, -96, -82},  // larger than the screen
-        {1024, 768, 0, 0, 1004, 718},
+        {1024, 768, full, 200, 100, {804, 618, 200, 100}},
+        {1280, 800, {0, 0, 1280, 770}, 300, 120, {960, 630, 300, 120}},
+        {1024, 768, full, 0, 0, {1004, 718, 0, 0}},
+        {1024, 768, full, 1024, 100, {-20, 618, 1024, 100}},  // fits: placed as always
+        {1024, 768, full, 1100, 800, {0, 0, 1024, 768}},      // cut to the work area
+        {1024, 768, panels, 200, 709, {804, 30, 200, 708}},
+        {1024, 768, panels, 100000, 100000, {0, 30, 1024, 708}},
+        {1024, 768, panels, 2147483647, 2147483647, {0, 30, 1024, 708}},
+        {1024, 768, {1024, 0, 800, 600}, 900, 100, {1024, 618, 800, 100}},  // a second monitor
     };
     for (const auto& c : cases) {
-        const auto r = CTipRules::Place(c.sw, c.sh, c.w, c.h);
-        EXPECT_EQ(c.x, r.x);
-        EXPECT_EQ(c.y, r.y);
-        EXPECT_EQ(c.w, r.width);
-        EXPECT_EQ(c.h, r.height);
+        const auto r = CTipRules::Place(c.sw, c.sh, c.area, c.w, c.h);
+        EXPECT_EQ(c.want.x, r.x) << c.w << "x" << c.h;
+        EXPECT_EQ(c.want.y, r.y) << c.w << "x" << c.h;
+        EXPECT_EQ(c.want.width, r.width) << c.w << "x" << c.h;
+        EXPECT_EQ(c.want.height, r.height) << c.w << "x" << c.h;
     }
 }
 
@@ -53,3 +63,28 @@ TEST(CTipRules, HidesOnTheFirstTickAfterMoreThan5000msAcrossTheWrap) {
 }
 
 }  // namespace
+
+TEST(CTipRules, NotificationBodyKeepsWhatNotificationsShowAndEscapesTheRest) {
+    const struct {
+        const char* html;
+        const char* body;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"<b>Li Lei</b> says: <i>hi</i>", "<b>Li Lei</b> says: <i>hi</i>"},
+        {"<STRONG>a</STRONG><em>b</em><u>c</u>", "<b>a</b><i>b</i><u>c</u>"},
+        {"<div style=\"color:red\">one</div><div>two</div>", "one\ntwo"},
+        {"line<br>next<br/>  last", "line\nnext\nlast"},
+        {"<a href=\"http://x/?a=1&b=2\" title='>'>link</a> text", "link text"},
+        {"<img src=x onerror=alert(1)>pic", "pic"},
+        {"a <script>alert('<b>')</script>b<style>p{}</style>", "a b"},
+        {"x<!-- <b>hidden</b> -->y", "xy"},
+        {"  many \n\t spaces  ", "many spaces"},
+        {"&lt;b&gt; &amp; &quot;q&quot; &#20320;&#x597D; &nbsp;",
+         "&lt;b&gt; &amp; \"q\" 你好 \u00a0"},
+        {"5 < 6 & 7 > 3, &unknown; &#0;", "5 &lt; 6 &amp; 7 &gt; 3, &amp;unknown; &amp;#0;"},
+        {"<b>open <i>nested</b> end", "<b>open <i>nested end</i></b>"},
+        {"</b>stray close", "stray close"},
+        {"<p>", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.body, CTipRules::NotificationBody(c.html)) << c.html;
+}

@@ -42,10 +42,15 @@ TEST_F(CKSViewTitle, EveryTitleBecomesTheCaption) {
 
 TEST_F(CKSViewTitle, ExitTitleShowsAppTitleSetsQuitFlagPostsCloseOnce) {
     TitleView view(host, profile, doc);
+    // No document on the home origin: the exit address is an ordinary caption.
+    view.OnTitleChange("about:____ks_exit");
+    // After the quit command it ends the program, once.
+    view.OnUpdate(nullptr, HINT_EXIT);
     view.OnTitleChange("about:____ks_exit");
     view.OnTitleChange("a title set while the window closes");
     view.OnTitleChange("about:____ks_exit");
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"text:Kesa网络信使", "quit:1", "close"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"text:about:____ks_exit", "text:Kesa网络信使",
+                                                    "quit:1", "close"}));
 }
 
 }  // namespace

@@ -114,8 +114,10 @@ TEST(RErrorPage, ItsDocumentGetsNoBridge) {
     // The error page is written at about:blank: no origin, so no home origin can match it.
     const std::string origin = RBridgeOrigin::Of("about:blank");
     EXPECT_EQ(origin, "");
-    EXPECT_FALSE(RBridgeOrigin::Allows(origin, "http://127.0.0.1:8080", origin));
-    EXPECT_FALSE(RBridgeOrigin::Allows(origin, "", origin));
+    RBridgeOrigin::Upgrade upgrade;
+    EXPECT_EQ("", RBridgeOrigin::ForDocument("http://127.0.0.1:8080/", "about:blank",
+                                             "http://127.0.0.1:8080/", true, &upgrade));
+    EXPECT_FALSE(RBridgeOrigin::Allows(origin, origin));
 }
 
 TEST(RRetrySchedule, TwoSecondsDoublingUpToAMinute) {
