@@ -63,6 +63,9 @@ CCaptureDlg::CCaptureDlg()
         },
         false);
     panel.SetKeyForward([this](unsigned keyval) { OnKey(keyval); });
+    windowGroup->add_window(*this);
+    windowGroup->add_window(positionWindow);
+    windowGroup->add_window(panel);
 }
 
 CCaptureDlg::~CCaptureDlg() {
