@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 #include <gdkmm/pixbuf.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,9 @@ CCaptureDlg::CCaptureDlg()
         },
         false);
     panel.SetKeyForward([this](unsigned keyval) { OnKey(keyval); });
+    windowGroup->add_window(*this);
+    windowGroup->add_window(positionWindow);
+    windowGroup->add_window(panel);
 }
 
 CCaptureDlg::~CCaptureDlg() {
@@ -245,11 +249,14 @@ bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     if (framePending) {
         framePending = false;
         if (firstFrame) {
-            // Reported once the frame has been handed to the server.
-            Glib::signal_idle().connect_once([this] {
-                gdk_display_sync(gdk_display_get_default());
-                if (firstFrame) firstFrame();
-            });
+            // Reported once the frame has been handed to the server; dropped with the overlay
+            // when it is gone by then.
+            Glib::signal_idle().connect_once(sigc::track_obj(
+                [this] {
+                    gdk_display_sync(gdk_display_get_default());
+                    if (firstFrame) firstFrame();
+                },
+                *this));
         }
     }
     return handled;

@@ -15,6 +15,7 @@
 #include <glib.h>
 #include <glibmm/main.h>
 #include <gtkmm/window.h>
+#include <gtkmm/windowgroup.h>
 
 #include <map>
 #include <string>
@@ -112,6 +113,9 @@ private:
     RRect dimmed;
 
     Gtk::Window positionWindow{Gtk::WINDOW_POPUP};
+    // The overlay's windows, a group of their own: a modal dialog of ours that is open when
+    // the capture starts (a key bound to "ksclient --capture") does not take their input.
+    Glib::RefPtr<Gtk::WindowGroup> windowGroup = Gtk::WindowGroup::create();
     int boxWidth = 0;  // device pixels
     int boxHeight = 0;
     // Device pixels per GTK unit (GDK_SCALE). Selection, tracker and position box placement work

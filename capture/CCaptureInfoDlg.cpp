@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <glibmm/main.h>
 
+#include <algorithm>
+
 #include "RMemDC.h"
 #include "RStrings.h"
 #include "RUiBuilder.h"
@@ -71,10 +73,14 @@ bool CCaptureInfoDlg::Create(Gtk::Window& parent, cairo_surface_t* frozenDesktop
                     {&hint1, kHint1},
                     {&hint2, kHint2},
                     {&hint3, kHint3}};
+    // A label is at least one line of its font high, so that no comma's or bracket's tail is
+    // cut off below the template's height.
+    int lineWidth = 0, lineHeight = 0;
+    RStatic::MeasureLines("(,)", &lineWidth, &lineHeight);
     for (const Binding& b : bindings) {
         b.label->SetParentBackground(this);
         b.label->set_size_request(RUiBuilder::DialogUnits(b.place.w),
-                                  RUiBuilder::DialogUnits(b.place.h));
+                                  std::max(RUiBuilder::DialogUnits(b.place.h), lineHeight));
         fixed.put(*b.label, RUiBuilder::DialogUnits(b.place.x), RUiBuilder::DialogUnits(b.place.y));
     }
     add(fixed);

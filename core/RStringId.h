@@ -114,4 +114,6 @@ enum RStringId : int {
     IDS_TLS_GENERIC = 218,
     // Wayland sessions
     IDS_CAPTURE_NO_SERVICE = 240,
+    // The page shown when the web engine turns an address's port away
+    IDS_ERROR_PORT = 219,
 };

@@ -70,6 +70,24 @@ bool RErrorPage::FromLoadError(const GError* error, unsigned serverStatus, Failu
     return true;
 }
 
+bool RErrorPage::FromBlankCommit(const std::string& requested, const std::string& committed,
+                                 Failure* failure) {
+    if (!failure || committed != "about:blank") return false;
+    GUri* uri = g_uri_parse(requested.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri) return false;
+    const std::string scheme = g_uri_get_scheme(uri) ? g_uri_get_scheme(uri) : "";
+    const int port = g_uri_get_port(uri);
+    g_uri_unref(uri);
+    if ((scheme != "http" && scheme != "https") || port < 0) return false;
+    Failure f;
+    f.kind = Kind::Port;
+    f.detail = std::to_string(port);
+    // The engine's rule does not change while the program runs: "重试" stays for the user.
+    f.retry = false;
+    *failure = f;
+    return true;
+}
+
 RErrorPage::Failure RErrorPage::FromCertificate(GTlsCertificateFlags errors) {
     Failure f;
     f.kind = Kind::Certificate;
@@ -95,6 +113,8 @@ std::string RErrorPage::Reason(const Failure& failure) {
             return RStrings::Insert(RStrings::Get(IDS_ERROR_CERTIFICATE), failure.detail);
         case Kind::Scheme:
             return RStrings::Insert(RStrings::Get(IDS_ERROR_SCHEME), failure.detail);
+        case Kind::Port:
+            return RStrings::Insert(RStrings::Get(IDS_ERROR_PORT), failure.detail);
         case Kind::Other:
             break;
     }

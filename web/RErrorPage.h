@@ -17,6 +17,7 @@ public:
         ServerError,   // the server answered with a 5xx status; detail: the status
         Certificate,   // the server's certificate is not trusted; detail: what is wrong with it
         Scheme,        // an address of a kind that is never loaded; detail: its scheme
+        Port,          // the engine never loads from the address's port; detail: the port
         Other,         // anything else; detail: the engine's own message
     };
 
@@ -31,6 +32,12 @@ public:
     // to show: a load cancelled or replaced by another one, or stopped by the view's own
     // navigation rules. serverStatus is the 5xx status the view turned away, 0 when none.
     static bool FromLoadError(const GError* error, unsigned serverStatus, Failure* failure);
+    // The failure behind an empty document: the engine commits "about:blank" in place of an
+    // http or https address on a port it keeps for other protocols (6000, 5060, ...), and
+    // reports no failure. requested is the address of the load, committed the document's.
+    // False for any other pair.
+    static bool FromBlankCommit(const std::string& requested, const std::string& committed,
+                                Failure* failure);
     // The failure of a certificate the engine did not accept.
     static Failure FromCertificate(GTlsCertificateFlags errors);
     // The reason in plain words.

@@ -329,6 +329,11 @@ void RHtmlView::OnCommitted() {
         m_bErrorPage = true;
         return;
     }
+    RErrorPage::Failure failure;
+    if (RErrorPage::FromBlankCommit(m_strLoadStart, uri, &failure)) {
+        ShowErrorPage(m_strLoadStart, failure);
+        return;
+    }
     // Another document: the page loaded, or the user went elsewhere.
     m_bErrorPage = false;
     m_nErrorPagesPending = 0;

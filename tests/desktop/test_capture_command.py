@@ -415,6 +415,18 @@ class CaptureFileTest(CaptureSteps):
         self.assertFalse(os.path.exists(os.path.dirname(missing)))
         self.assertEqual([], [n for _, _, names in os.walk(self.tmp) for n in names if ".jpg" in n])
 
+    @ksdesktop.timeout(120)
+    def test_capture_command_while_a_dialog_of_ours_waits(self):
+        # A key bound to "ksclient --capture" pressed while the settings dialog is open.
+        client, wid = self.start(capture_to_clipboard=0)
+        self.open_settings(wid)
+        later = subprocess.run([self.client_path, "--capture"], env=self.env, timeout=20)
+        self.assertEqual(0, later.returncode)
+        self.wait_overlay()
+        expected = self.select(self.rect())
+        self.assertEqual(HEAD + FILE_PIECE % self.shot, self.notice_text())
+        self.assert_jpeg_matches(expected, self.shot)
+
     @ksdesktop.timeout(150)
     def test_browse_chooses_the_file_and_save_as_starts_in_its_folder(self):
         folder = os.path.join(self.tmp, "captures")

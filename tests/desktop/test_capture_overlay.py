@@ -312,6 +312,20 @@ class CaptureOverlayTest(OverlaySteps):
         self.key("Escape")
         self.assertEqual(self.result(), "IDCANCEL")
 
+    def test_colour_readout_keeps_the_tails_of_its_commas_and_brackets(self):
+        self.move(600, 500)
+        self.open_overlay()
+        x0, y0 = self.panel_geometry()[:2]
+        panel = self.rgb(os.path.join(self.source_dir, "res", "bitmaps", "panel_background.png"))
+        image = self.rgb(self.shot("readout-tails"))
+        # The rows just below the readout's template height (19 + 8 dialog units): only the
+        # tails of "," and ")" reach there, drawn over the panel's picture.
+        inked = [(x, y) for y in range(40, 44) for x in range(96, 192)
+                 if not near(self.pixel_of(image, x0 + x, y0 + y), self.pixel_of(panel, x, y), 40)]
+        self.assertTrue(inked, "no text below row 40 of the readout")
+        self.key("Escape")
+        self.assertEqual(self.result(), "IDCANCEL")
+
     def box_size(self):
         g = self.window_geometry("IDC_POSITION")
         return g[2:] if g else None

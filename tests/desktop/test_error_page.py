@@ -123,3 +123,10 @@ class ErrorPageTest(ksdesktop.DesktopTestCase):
         wid = client.wait_window()
         self.wait_texts(client, "http://no-such-host.invalid/", "找不到这个服务器")
         self.assertEqual(self.caption(wid), APP_TITLE)
+
+    def test_port_the_engine_refuses_shows_why_not_an_empty_page(self):
+        self.write_profile({"server_addr": "127.0.0.1:6000/"})
+        client = self.start_client()
+        wid = client.wait_window()
+        self.wait_texts(client, "无法打开信使页面", "http://127.0.0.1:6000/", "端口 6000", "重试")
+        self.assertEqual(self.caption(wid), APP_TITLE)  # not "about:blank"

@@ -46,6 +46,33 @@ TEST(RErrorPage, LoadErrorsAsTheUserReadsThem) {
     }
 }
 
+TEST(RErrorPage, EmptyDocumentInPlaceOfAnAddressOnAPortTheEngineRefuses) {
+    const struct {
+        const char* requested;
+        const char* committed;
+        bool shown;
+        const char* port;
+    } cases[] = {
+        {"http://127.0.0.1:6000/", "about:blank", true, "6000"},
+        {"https://chat.example.com:5060/im", "about:blank", true, "5060"},
+        {"http://127.0.0.1:6000/", "http://127.0.0.1:6000/", false, ""},
+        {"about:blank", "about:blank", false, ""},  // the view's own blank documents
+        {"http://chat.example.com/", "about:blank", false, ""},
+        {"file:///tmp/x:1", "about:blank", false, ""},
+    };
+    for (const auto& c : cases) {
+        RErrorPage::Failure failure;
+        EXPECT_EQ(RErrorPage::FromBlankCommit(c.requested, c.committed, &failure), c.shown)
+            << c.requested;
+        if (!c.shown) continue;
+        EXPECT_EQ(failure.kind, Kind::Port);
+        EXPECT_FALSE(failure.retry);
+        EXPECT_EQ(RErrorPage::Reason(failure),
+                  std::string("地址的端口 ") + c.port +
+                      " 留给其他网络服务，浏览引擎不从这个端口载入页面。");
+    }
+}
+
 TEST(RErrorPage, ReasonsInPlainWords) {
     RErrorPage::Failure server{Kind::ServerError, "503", true};
     EXPECT_EQ(RErrorPage::Reason(server), "服务器出错（HTTP 状态 503），暂时无法提供页面。");
