@@ -107,7 +107,7 @@ int CKSApp::OnLaunch(const std::vector<std::string>& args, const std::string& st
         m_pFrame->BringToFront(startupId);
         return 0;
     }
-    if (line.capture) m_pFrame->PostCommand(ID_SCREEN_CAPTURE);
+    if (line.capture) m_pFrame->PostCaptureRequest();
     // No window comes up for the launcher's start-up notification: end it here.
     if (!startupId.empty()) gdk_notify_startup_complete_with_id(startupId.c_str());
     return 0;

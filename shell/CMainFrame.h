@@ -54,6 +54,10 @@ public:
     void OnCommand(int command);
     // Runs command later from the main loop, never inside the caller.
     void PostCommand(int command);
+    // A screen capture asked for from outside the window (a later start of the program, the
+    // desktop's shortcut), run later from the main loop. It comes from no menu of ours, so unless
+    // one is open the screen is frozen at once, without waiting for a repaint.
+    void PostCaptureRequest();
 
     // Starts with the window in the tray instead of showing it: the close-to-tray path, taken
     // before the window is first shown, so it appears minimised and off the task bar. While the

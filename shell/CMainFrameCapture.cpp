@@ -6,12 +6,14 @@
 #include <gtkmm/messagedialog.h>
 
 #include <functional>
+#include <memory>
 
 #include "CCaptureCommand.h"
 #include "CCaptureDlg.h"
 #include "CCaptureOutput.h"
 #include "CCaptureSetDlg.h"
 #include "CMainFrame.h"
+#include "RMessageQueue.h"
 #include "RProfileKeys.h"
 #include "RProfileStore.h"
 #include "RStrings.h"
@@ -40,43 +42,60 @@ bool AnyMenuShowing() {
 // Calls done once, after the next paint of widget's window, or after kRepaintTimeoutMs when no
 // paint comes (the window is hidden or covered).
 void AfterNextPaint(Gtk::Widget& widget, sigc::trackable& owner, std::function<void()> done) {
+    // Held by the pending time-out or idle call, both dropped with owner; whichever comes first
+    // finishes it once, and the last holder lets it go, paint handler and clock with it.
     struct Wait {
         std::function<void()> done;
-        GdkFrameClock* clock = nullptr;
+        sigc::trackable* owner = nullptr;
+        std::weak_ptr<Wait> self;
+        GdkFrameClock* clock = nullptr;  // a reference of ours while set
         gulong handler = 0;
-        sigc::connection timeout;
-        void Finish() {
+        sigc::connection timeout, idle;
+        ~Wait() {
             if (handler) g_signal_handler_disconnect(clock, handler);
-            timeout.disconnect();
-            auto call = std::move(done);
-            delete this;
+            if (clock) g_object_unref(clock);
+        }
+        static void Finish(const std::shared_ptr<Wait>& wait) {
+            if (!wait->done) return;
+            auto call = std::move(wait->done);
+            wait->done = nullptr;
+            wait->timeout.disconnect();
+            wait->idle.disconnect();
             call();
         }
+        static void OnAfterPaint(Wait* w) {
+            // Once only: later frames must not finish it a second time.
+            g_signal_handler_disconnect(w->clock, w->handler);
+            w->handler = 0;
+            auto keep = w->self.lock();
+            if (!keep) return;
+            w->timeout.disconnect();
+            w->idle = Glib::signal_idle().connect(sigc::track_obj(
+                [keep] {
+                    Finish(keep);
+                    return false;
+                },
+                *w->owner));
+        }
     };
-    auto* wait = new Wait;
+    auto wait = std::make_shared<Wait>();
     wait->done = std::move(done);
-    wait->clock = widget.get_mapped() ? gtk_widget_get_frame_clock(widget.gobj()) : nullptr;
+    wait->owner = &owner;
+    wait->self = wait;
+    if (widget.get_mapped()) wait->clock = gtk_widget_get_frame_clock(widget.gobj());
     if (wait->clock) {
-        wait->handler =
-            g_signal_connect_swapped(wait->clock, "after-paint", G_CALLBACK(+[](Wait* w) {
-                                         // Once only: later frames and the time-out must not finish
-                                         // it a second time.
-                                         g_signal_handler_disconnect(w->clock, w->handler);
-                                         w->handler = 0;
-                                         w->timeout.disconnect();
-                                         Glib::signal_idle().connect_once([w] { w->Finish(); });
-                                     }),
-                                     wait);
+        g_object_ref(wait->clock);
+        wait->handler = g_signal_connect_swapped(wait->clock, "after-paint",
+                                                 G_CALLBACK(&Wait::OnAfterPaint), wait.get());
         widget.queue_draw();
     }
     wait->timeout = Glib::signal_timeout().connect(sigc::track_obj(
                                                        [wait] {
-                                                           wait->Finish();
+                                                           Wait::Finish(wait);
                                                            return false;
                                                        },
                                                        owner),
                                                    wait->clock ? kRepaintTimeoutMs : 0);
-    // Dropped with the owner: the timeout goes with it, and the paint handler with the clock.
 }
 
 }  // namespace
@@ -87,6 +106,17 @@ void CMainFrame::OnScreenCapture() {
     if (m_bCapturing) return;
     m_bCapturing = true;
     CaptureWhenClear();
+}
+
+void CMainFrame::PostCaptureRequest() {
+    RMessageQueue::Post(*this, [this] {
+        if (m_bCapturing) return;
+        m_bCapturing = true;
+        if (AnyMenuShowing())
+            CaptureWhenClear();
+        else
+            CaptureScreen();
+    });
 }
 
 void CMainFrame::CaptureWhenClear() {
