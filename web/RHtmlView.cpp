@@ -293,7 +293,13 @@ void RHtmlView::HandToDesktop(const std::string& uri) {
 void RHtmlView::OnNotifyTitle(WebKitWebView* web, GParamSpec*, gpointer self) {
     const char* title = webkit_web_view_get_title(web);
     auto* view = static_cast<RHtmlView*>(self);
-    if (title && *title) view->m_bTitled = true;
+    if (title && *title) {
+        view->m_bTitled = true;
+    } else if (!view->m_bLoaded) {
+        // A new document has no title until it names one; the caption keeps the last until it
+        // does, or until it finishes loading untitled and carries its address.
+        return;
+    }
     view->OnTitleChange(title ? title : "");
 }
 
@@ -308,9 +314,12 @@ void RHtmlView::OnLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointe
         view->m_bRedirected = true;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         view->m_bTitled = false;
+        view->m_bLoaded = false;
         view->OnCommitted();
         view->OnNewDocument();
-    } else if (event == WEBKIT_LOAD_FINISHED && !view->m_bTitled) {
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        view->m_bLoaded = true;
+        if (view->m_bTitled) return;
         // The engine leaves an untitled document (its own error page among them) without a
         // title; such a document carries its address as title.
         const char* title = webkit_web_view_get_title(web);

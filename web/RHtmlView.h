@@ -162,6 +162,7 @@ private:
     std::unique_ptr<ROleControlSite> m_pSite;  // the control's site, dies with the control
     std::unique_ptr<CKSExternal> m_pExternal;  // window.external of the current document
     bool m_bTitled = false;             // the current document has reported a title of its own
+    bool m_bLoaded = false;             // the current document has finished loading
     std::vector<std::string> m_writes;  // addresses of written documents not yet loading
     std::string m_strLoadStart;         // where the latest top-level load started
     bool m_bRedirected = false;         // that load has been redirected
