@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "CCaptureCommand.h"
-#include "CCaptureDlg.h"
 #include "CCaptureOutput.h"
+#include "CCaptureOverlay.h"
 #include "CCaptureSetDlg.h"
 #include "CMainFrame.h"
 #include "RMessageQueue.h"
@@ -142,7 +142,7 @@ void CMainFrame::CaptureScreen() {
         ~Busy() { flag = false; }
     } busy{m_bCapturing};
     // The screen is frozen now, as it is, this window included.
-    CCaptureDlg dlg;
+    CCaptureOverlay dlg;
     if (dlg.NoScreenshotService()) {
         // Said, not left as a command that does nothing: the desktop gave no picture.
         Gtk::MessageDialog box(RStrings::Get(IDS_CAPTURE_NO_SERVICE), false, Gtk::MESSAGE_WARNING,
@@ -152,7 +152,7 @@ void CMainFrame::CaptureScreen() {
         box.run();
         return;
     }
-    if (dlg.DoModal() != CCaptureDlg::IDOK) return;
+    if (dlg.DoModal() != CCaptureOverlay::IDOK) return;
     RRect rect;
     dlg.GetResultRect(&rect);
     // The notice belongs to the main window, as a dialog without a parent of its own does, but

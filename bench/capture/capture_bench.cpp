@@ -17,9 +17,9 @@
 #include <string>
 
 #include "CCaptureCommand.h"
-#include "CCaptureDlg.h"
 #include "CCaptureEndDlg.h"
 #include "CCaptureOutput.h"
+#include "CCaptureOverlay.h"
 #include "RBitmap.h"
 #include "RJpegWriter.h"
 #include "RProfileKeys.h"
@@ -109,13 +109,13 @@ int main(int argc, char** argv) {
 
     for (int round = 1; round <= rounds; ++round) {
         profile.WriteProfileInt(RProfileKeys::kSection, RProfileKeys::kCaptureEndNotify, 1);
-        CCaptureDlg dlg;
+        CCaptureOverlay dlg;
         dlg.SetFirstFrameCallback([round] {
             std::printf("READY %d\n", round);
             std::fflush(stdout);
         });
         g_doubleClick = 0;
-        if (dlg.DoModal() != CCaptureDlg::IDOK) {
+        if (dlg.DoModal() != CCaptureOverlay::IDOK) {
             std::fprintf(stderr, "round %d: the overlay was cancelled\n", round);
             return 1;
         }

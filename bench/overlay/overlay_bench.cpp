@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CCaptureDlg.h"
+#include "CCaptureOverlay.h"
 #include "RRectTracker.h"
 #include "RScreenSnapshot.h"
 
@@ -69,7 +69,7 @@ int Snapshot() {
 }
 
 int Step() {
-    CCaptureDlg dlg;
+    CCaptureOverlay dlg;
     double median = 0;
     dlg.SetFirstFrameCallback([&] {
         RRectTracker tracker;
@@ -90,7 +90,7 @@ int Step() {
         }
         tracker.Reset();
         median = Median(steps);
-        dlg.EndDialog(CCaptureDlg::IDCANCEL, RRect{});
+        dlg.EndDialog(CCaptureOverlay::IDCANCEL, RRect{});
     });
     dlg.DoModal();
     int w = 0, h = 0;
@@ -105,10 +105,10 @@ int First() {
     for (int i = 0; i < 7; ++i) {
         Clock::time_point start;
         double ms = 0;
-        CCaptureDlg dlg;
+        CCaptureOverlay dlg;
         dlg.SetFirstFrameCallback([&] {
             ms = Ms(start, Clock::now());
-            dlg.EndDialog(CCaptureDlg::IDCANCEL, RRect{});
+            dlg.EndDialog(CCaptureOverlay::IDCANCEL, RRect{});
         });
         start = Clock::now();
         dlg.DoModal();

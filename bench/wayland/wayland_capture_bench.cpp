@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "CCaptureDlg.h"
+#include "CCaptureOverlay.h"
 #include "RLayerSurface.h"
 #include "RPortalScreenshot.h"
 
@@ -29,11 +29,11 @@ double Median(std::vector<double> v) {
 double CaptureToFirstFrame() {
     const Clock::time_point start = Clock::now();
     double ms = -1;
-    CCaptureDlg dlg;
+    CCaptureOverlay dlg;
     if (!dlg.GetSnapshotDC()) return -1;
     dlg.SetFirstFrameCallback([&] {
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        dlg.EndDialog(CCaptureDlg::IDCANCEL, RRect{});
+        dlg.EndDialog(CCaptureOverlay::IDCANCEL, RRect{});
     });
     dlg.DoModal();
     return ms;

@@ -134,7 +134,7 @@ class CaptureSteps(ksdesktop.DesktopTestCase):
 
     # --- the overlay ------------------------------------------------------------------------
     def wait_overlay(self):
-        wait_until(lambda: self.desk.run(["xdotool", "search", "--onlyvisible", "--name", "^CCaptureDlg$"],
+        wait_until(lambda: self.desk.run(["xdotool", "search", "--onlyvisible", "--name", "^CCaptureOverlay$"],
                                          check=False).stdout.strip(), 10, what="capture overlay")
         time.sleep(1.0)  # the panel has slid in
 
@@ -351,7 +351,7 @@ class CaptureCommandTest(CaptureSteps):
                     else:
                         self.desk.xdotool("mousemove", 600, 400, "click", 3)
                     wait_until(lambda: not self.desk.run(["xdotool", "search", "--onlyvisible", "--name",
-                                                          "^CCaptureDlg$"], check=False).stdout.strip(), 5,
+                                                          "^CCaptureOverlay$"], check=False).stdout.strip(), 5,
                                what="overlay gone")
                 time.sleep(1.5)
                 self.assertIsNone(self.client.window_named(NOTICE))

@@ -32,7 +32,7 @@ class CaptureMonitorsTest(OverlaySteps):
         (w0, h0, _, y0), (w1, h1, x1, _) = self.layout
         self.move(300, 400)
         self.open_overlay()
-        self.assertEqual(self.window_geometry("CCaptureDlg"), (0, 0, self.desk.width, self.desk.height))
+        self.assertEqual(self.window_geometry("CCaptureOverlay"), (0, 0, self.desk.width, self.desk.height))
         image = self.rgb(self.shot("both"))
         for x, y in ((300, 500), (x1 + 100, 300), (x1 + w1 - 1, h1 - 1)):
             self.assertEqual(self.pixel_of(image, x, y), pattern(x, y), (x, y))

@@ -153,7 +153,7 @@ class OverlaySteps(ksdesktop.DesktopTestCase):
         return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
 
     def panel_geometry(self):
-        return self.window_geometry("CCaptureInfoDlg")
+        return self.window_geometry("CCaptureInfoPanel")
 
 
 
@@ -288,7 +288,7 @@ class CaptureOverlayTest(OverlaySteps):
         self.assertEqual(self.eventually(lambda: self.panel_geometry()[:2] == (10, 10) and (10, 10)) or
                          self.panel_geometry()[:2], (10, 10))
         # A new size is undone.
-        win = self.desk.run(["xdotool", "search", "--name", "^CCaptureInfoDlg$"]).stdout.split()[0]
+        win = self.desk.run(["xdotool", "search", "--name", "^CCaptureInfoPanel$"]).stdout.split()[0]
         self.desk.xdotool("windowsize", win, 400, 300)
         time.sleep(0.3)
         self.assertTrue(self.eventually(lambda: self.panel_geometry()[2:] == (PANEL_W, PANEL_H)))

@@ -41,7 +41,7 @@ class InstanceTest(ksdesktop.DesktopTestCase):
                                  check=False).stdout.split())
 
     def overlay(self):
-        return self.desk.run(["xdotool", "search", "--onlyvisible", "--name", "^CCaptureDlg$"],
+        return self.desk.run(["xdotool", "search", "--onlyvisible", "--name", "^CCaptureOverlay$"],
                              check=False).stdout.strip()
 
     def main_window(self, client):

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "CCaptureDlg.h"
+#include "CCaptureOverlay.h"
 
 namespace {
 
@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
     int code = 0;
     cairo_surface_t* frozen = nullptr;
     RRect r;
-    int result = CCaptureDlg::IDCANCEL;
+    int result = CCaptureOverlay::IDCANCEL;
     {
-        CCaptureDlg dlg;
+        CCaptureOverlay dlg;
         dlg.SetFirstFrameCallback([] {
             std::printf("READY\n");
             std::fflush(stdout);
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         // Kept past the overlay's end: the frozen picture lives as long as a reference to it.
         if (dlg.GetSnapshotDC()) frozen = cairo_surface_reference(dlg.GetSnapshotDC());
     }
-    if (result == CCaptureDlg::IDOK) {
+    if (result == CCaptureOverlay::IDOK) {
         std::printf("IDOK %d %d %d %d\n", r.left, r.top, r.right, r.bottom);
         if (save && frozen && !SaveCrop(frozen, r, save)) code = 1;
     } else {

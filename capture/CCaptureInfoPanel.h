@@ -15,10 +15,10 @@
 #include "CCaptureInfoRules.h"
 #include "RStatic.h"
 
-class CCaptureInfoDlg : public Gtk::Window, public RStatic::IParent {
+class CCaptureInfoPanel : public Gtk::Window, public RStatic::IParent {
 public:
-    CCaptureInfoDlg();
-    ~CCaptureInfoDlg() override;
+    CCaptureInfoPanel();
+    ~CCaptureInfoPanel() override;
 
     // Creates the panel's window above parent (not shown yet): labels, texts, and the two places
     // on the monitor under the pointer. frozen is the frozen desktop (device pixels; may be

@@ -1,4 +1,4 @@
-#include "CCaptureInfoDlg.h"
+#include "CCaptureInfoPanel.h"
 
 #include <gdk/gdk.h>
 #include <glibmm/main.h>
@@ -26,33 +26,34 @@ constexpr double kFill = 242 / 255.0;
 
 }  // namespace
 
-CCaptureInfoDlg::CCaptureInfoDlg() : Gtk::Window(Gtk::WINDOW_POPUP) {
-    set_title("CCaptureInfoDlg");
+CCaptureInfoPanel::CCaptureInfoPanel() : Gtk::Window(Gtk::WINDOW_POPUP) {
+    set_title("CCaptureInfoPanel");
     set_app_paintable(true);
     set_resizable(false);
     set_decorated(false);
     add_events(Gdk::POINTER_MOTION_MASK | Gdk::KEY_PRESS_MASK);
 }
 
-CCaptureInfoDlg::~CCaptureInfoDlg() {
+CCaptureInfoPanel::~CCaptureInfoPanel() {
     if (background) cairo_surface_destroy(background);
 }
 
-void CCaptureInfoDlg::LoadBackground() {
+void CCaptureInfoPanel::LoadBackground() {
     if (!backgroundPending) return;
     backgroundPending = false;
     background = RStatic::LoadPicture("bitmaps/panel_background.png");
 }
 
-int CCaptureInfoDlg::PictureWidth() const {
+int CCaptureInfoPanel::PictureWidth() const {
     return background ? cairo_image_surface_get_width(background) : 0;
 }
 
-int CCaptureInfoDlg::PictureHeight() const {
+int CCaptureInfoPanel::PictureHeight() const {
     return background ? cairo_image_surface_get_height(background) : 0;
 }
 
-bool CCaptureInfoDlg::Create(Gtk::Window& parent, cairo_surface_t* frozenDesktop, int deviceScale) {
+bool CCaptureInfoPanel::Create(Gtk::Window& parent, cairo_surface_t* frozenDesktop,
+                               int deviceScale) {
     if (created) return true;
     scale = deviceScale > 0 ? deviceScale : 1;
     frozen = frozenDesktop;
@@ -100,7 +101,7 @@ bool CCaptureInfoDlg::Create(Gtk::Window& parent, cairo_surface_t* frozenDesktop
     return true;
 }
 
-void CCaptureInfoDlg::PlaceOnMonitorAt(const RPoint& logical) {
+void CCaptureInfoPanel::PlaceOnMonitorAt(const RPoint& logical) {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor =
         display ? gdk_display_get_monitor_at_point(display, logical.x, logical.y) : nullptr;
@@ -110,7 +111,7 @@ void CCaptureInfoDlg::PlaceOnMonitorAt(const RPoint& logical) {
                     RRect{g.x, g.y, g.x + g.width, g.y + g.height});
 }
 
-bool CCaptureInfoDlg::FrozenPixel(const RPoint& p, uint32_t* rgb) const {
+bool CCaptureInfoPanel::FrozenPixel(const RPoint& p, uint32_t* rgb) const {
     if (!frozen || cairo_surface_get_type(frozen) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     const int w = cairo_image_surface_get_width(frozen);
     const int h = cairo_image_surface_get_height(frozen);
@@ -122,13 +123,13 @@ bool CCaptureInfoDlg::FrozenPixel(const RPoint& p, uint32_t* rgb) const {
     return true;
 }
 
-void CCaptureInfoDlg::Destroy() {
+void CCaptureInfoPanel::Destroy() {
     if (!created) return;
     hide();
     created = false;
 }
 
-void CCaptureInfoDlg::SetHintMode(int mode) {
+void CCaptureInfoPanel::SetHintMode(int mode) {
     rules.mode = mode;
     const auto texts = CCaptureInfoRules::HintTexts(mode);
     hint1.SetText(texts[0]);
@@ -136,7 +137,7 @@ void CCaptureInfoDlg::SetHintMode(int mode) {
     hint3.SetText(texts[2]);
 }
 
-RPoint CCaptureInfoDlg::PointerPosition() const {
+RPoint CCaptureInfoPanel::PointerPosition() const {
     GdkDisplay* display = gdk_display_get_default();
     GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -145,7 +146,7 @@ RPoint CCaptureInfoDlg::PointerPosition() const {
     return RPoint{x, y};
 }
 
-void CCaptureInfoDlg::Dock(int where) {
+void CCaptureInfoPanel::Dock(int where) {
     if (!created) return;
     const RPoint pointer = where == -1 ? PointerPosition() : RPoint{};
     const CCaptureInfoRules::Place place = rules.DockTarget(where, pointer);
@@ -156,7 +157,7 @@ void CCaptureInfoDlg::Dock(int where) {
     queue_draw();
 }
 
-void CCaptureInfoDlg::UpdateAt(const RPoint& point) {
+void CCaptureInfoPanel::UpdateAt(const RPoint& point) {
     if (!created) return;
     const RPoint logical{point.x / scale, point.y / scale};
     if (!rules.Monitor().PtIn(logical.x, logical.y)) {
@@ -174,11 +175,11 @@ void CCaptureInfoDlg::UpdateAt(const RPoint& point) {
     if (FrozenPixel(point, &rgb)) SetColor(rgb);
 }
 
-void CCaptureInfoDlg::SetColor(uint32_t rgb) {
+void CCaptureInfoPanel::SetColor(uint32_t rgb) {
     if (rules.SetColor(rgb)) rgbValue.SetText(CCaptureInfoRules::FormatColor(rgb));
 }
 
-void CCaptureInfoDlg::RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect) {
+void CCaptureInfoPanel::RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect) {
     if (!background) return;
     cairo_save(cr);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
@@ -189,7 +190,7 @@ void CCaptureInfoDlg::RestoreArea(cairo_t* cr, const cairo_rectangle_int_t& rect
     cairo_restore(cr);
 }
 
-bool CCaptureInfoDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
+bool CCaptureInfoPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     {
         RMemDC mem(context->cobj());
         cairo_t* cr = mem.get();
@@ -206,7 +207,7 @@ bool CCaptureInfoDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     return Gtk::Window::on_draw(context);
 }
 
-bool CCaptureInfoDlg::on_configure_event(GdkEventConfigure* event) {
+bool CCaptureInfoPanel::on_configure_event(GdkEventConfigure* event) {
     const bool result = Gtk::Window::on_configure_event(event);
     LoadBackground();
     const int w = PictureWidth();
@@ -219,12 +220,12 @@ bool CCaptureInfoDlg::on_configure_event(GdkEventConfigure* event) {
     return result;
 }
 
-bool CCaptureInfoDlg::on_motion_notify_event(GdkEventMotion* event) {
+bool CCaptureInfoPanel::on_motion_notify_event(GdkEventMotion* event) {
     Dock(-1);
     return Gtk::Window::on_motion_notify_event(event);
 }
 
-bool CCaptureInfoDlg::on_key_press_event(GdkEventKey* event) {
+bool CCaptureInfoPanel::on_key_press_event(GdkEventKey* event) {
     const unsigned keyval = event->keyval;
     if (keyval != GDK_KEY_Escape && keyval != GDK_KEY_Return && keyval != GDK_KEY_KP_Enter)
         return Gtk::Window::on_key_press_event(event);

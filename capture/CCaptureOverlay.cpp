@@ -1,4 +1,4 @@
-#include "CCaptureDlg.h"
+#include "CCaptureOverlay.h"
 
 #include <gdk/gdkx.h>
 #include <gdkmm/pixbuf.h>
@@ -30,12 +30,12 @@ cairo_region_t* RectRegion(const RRect& r) {
 
 // On Wayland a popup cannot cover the screen: there the overlay is a layer surface where the
 // compositor offers the layer shell, and a full-screen toplevel otherwise.
-CCaptureDlg::CCaptureDlg()
+CCaptureOverlay::CCaptureOverlay()
     : Gtk::Window(RLayerSurface::IsWayland() && !RLayerSurface::IsSupported() ? Gtk::WINDOW_TOPLEVEL
                                                                               : Gtk::WINDOW_POPUP),
       snapshot(0, 0, -1, -1) {
     layered = RLayerSurface::MakeOverlay(*this);
-    set_title("CCaptureDlg");
+    set_title("CCaptureOverlay");
     set_app_paintable(true);
     set_decorated(false);
     set_resizable(false);
@@ -68,19 +68,19 @@ CCaptureDlg::CCaptureDlg()
     windowGroup->add_window(panel);
 }
 
-CCaptureDlg::~CCaptureDlg() {
+CCaptureOverlay::~CCaptureOverlay() {
     StopInput();
     if (loop) g_main_loop_unref(loop);
 }
 
-void CCaptureDlg::StopInput() {
+void CCaptureOverlay::StopInput() {
     panelTimer.disconnect();
     finishTimer.disconnect();
     grabRetry.disconnect();
     Ungrab();
 }
 
-void CCaptureDlg::OnInitDialog() {
+void CCaptureOverlay::OnInitDialog() {
     panelTimer.disconnect();
     panelTimer = Glib::signal_timeout().connect(
         [this] {
@@ -128,7 +128,7 @@ void CCaptureDlg::OnInitDialog() {
     UpdateCursor();
 }
 
-RRect CCaptureDlg::MonitorAt(const RPoint& p) const {
+RRect CCaptureOverlay::MonitorAt(const RPoint& p) const {
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor =
         display ? gdk_display_get_monitor_at_point(display, p.x / scale, p.y / scale) : nullptr;
@@ -138,7 +138,7 @@ RRect CCaptureDlg::MonitorAt(const RPoint& p) const {
     return RRect{g.x * scale, g.y * scale, (g.x + g.width) * scale, (g.y + g.height) * scale};
 }
 
-int CCaptureDlg::DoModal() {
+int CCaptureOverlay::DoModal() {
     if (running) return IDCANCEL;
     // Without a screen there is nothing to cover (and no way to leave a window of no size).
     if (!RScreenSnapshot::DefaultDisplay() && !snapshot.GetDC()) return IDCANCEL;
@@ -157,14 +157,14 @@ int CCaptureDlg::DoModal() {
     return result;
 }
 
-void CCaptureDlg::EndDialog(int r, const RRect& rect) {
+void CCaptureOverlay::EndDialog(int r, const RRect& rect) {
     if (!running) return;
     result = r;
     if (r == IDOK) resultRect = rect;
     if (loop) g_main_loop_quit(loop);
 }
 
-bool CCaptureDlg::TryGrab() {
+bool CCaptureOverlay::TryGrab() {
     if (grabbed) return true;
     // On Wayland no program grabs the seat: the overlay has the keyboard as the focused (or
     // exclusive layer) surface and the pointer while it is over it, and it covers the output.
@@ -178,13 +178,13 @@ bool CCaptureDlg::TryGrab() {
     return grabbed;
 }
 
-void CCaptureDlg::Ungrab() {
+void CCaptureOverlay::Ungrab() {
     if (!grabbed) return;
     gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
     grabbed = false;
 }
 
-bool CCaptureDlg::on_map_event(GdkEventAny* event) {
+bool CCaptureOverlay::on_map_event(GdkEventAny* event) {
     const bool handled = Gtk::Window::on_map_event(event);
     // Right after mapping the server may still answer "not viewable"; retry for a while.
     if (!TryGrab()) {
@@ -194,11 +194,11 @@ bool CCaptureDlg::on_map_event(GdkEventAny* event) {
     return handled;
 }
 
-RPoint CCaptureDlg::DevicePoint(double x, double y) const {
+RPoint CCaptureOverlay::DevicePoint(double x, double y) const {
     return RPoint{static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale))};
 }
 
-cairo_region_t* CCaptureDlg::LogicalRegion(const cairo_region_t* device) const {
+cairo_region_t* CCaptureOverlay::LogicalRegion(const cairo_region_t* device) const {
     cairo_region_t* out = cairo_region_create();
     const int n = cairo_region_num_rectangles(device);
     for (int i = 0; i < n; ++i) {
@@ -214,7 +214,7 @@ cairo_region_t* CCaptureDlg::LogicalRegion(const cairo_region_t* device) const {
     return out;
 }
 
-void CCaptureDlg::PaintScene(cairo_t* cr) {
+void CCaptureOverlay::PaintScene(cairo_t* cr) {
     cairo_surface_t* s = snapshot.GetDC();
     if (!s) return;
     cairo_save(cr);
@@ -233,7 +233,7 @@ void CCaptureDlg::PaintScene(cairo_t* cr) {
     cairo_restore(cr);
 }
 
-bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
+bool CCaptureOverlay::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     cairo_t* cr = context->cobj();
     RRectTracker& tracker = controller.Tracker();
     dimmed = tracker.IsShown() ? tracker.GetRect() : RRect{};
@@ -262,7 +262,7 @@ bool CCaptureDlg::on_draw(const Cairo::RefPtr<Cairo::Context>& context) {
     return handled;
 }
 
-void CCaptureDlg::RepaintDevice(const cairo_region_t* scene, RTracker* tracker) {
+void CCaptureOverlay::RepaintDevice(const cairo_region_t* scene, RTracker* tracker) {
     Glib::RefPtr<Gdk::Window> w = get_window();
     if (!w || !get_mapped()) return;
     const cairo_rectangle_int_t screen{0, 0, screenWidth, screenHeight};
@@ -299,7 +299,7 @@ void CCaptureDlg::RepaintDevice(const cairo_region_t* scene, RTracker* tracker) 
     cairo_region_destroy(device);
 }
 
-void CCaptureDlg::DrawTracker(RTracker& tracker) {
+void CCaptureOverlay::DrawTracker(RTracker& tracker) {
     // The dimming follows the selection: what changed sides between the old and the new
     // rectangle is repainted with the outline, nothing else.
     const auto* rectTracker = dynamic_cast<const RRectTracker*>(&tracker);
@@ -327,7 +327,7 @@ void CCaptureDlg::DrawTracker(RTracker& tracker) {
     if (changed) cairo_region_destroy(changed);
 }
 
-bool CCaptureDlg::RestoreArea(const RRect& area) {
+bool CCaptureOverlay::RestoreArea(const RRect& area) {
     if (!get_window() || !get_mapped()) return false;
     cairo_region_t* device = RectRegion(area);
     RepaintDevice(device, nullptr);
@@ -335,7 +335,7 @@ bool CCaptureDlg::RestoreArea(const RRect& area) {
     return true;
 }
 
-void CCaptureDlg::AfterInput() {
+void CCaptureOverlay::AfterInput() {
     UpdateCursor();
     if (running && !dimmed.IsNull() && !controller.Tracker().IsShown()) {
         // The selection is gone, and with it the dimming.
@@ -346,7 +346,7 @@ void CCaptureDlg::AfterInput() {
     }
 }
 
-void CCaptureDlg::ShowPanel() {
+void CCaptureOverlay::ShowPanel() {
     panelTimer.disconnect();
     if (panel.HasWindow() || !running) return;
     if (!panel.Create(*this, snapshot.GetDC(), scale)) return;
@@ -366,9 +366,9 @@ void CCaptureDlg::ShowPanel() {
     }
 }
 
-void CCaptureDlg::SetHintMode(int mode) { panel.SetHintMode(mode); }
+void CCaptureOverlay::SetHintMode(int mode) { panel.SetHintMode(mode); }
 
-void CCaptureDlg::ShowPositionBox(const std::string& text, const RPoint& p) {
+void CCaptureOverlay::ShowPositionBox(const std::string& text, const RPoint& p) {
     positionBox.SetWindowText(text);
     // Beside the pointer, on the pointer's monitor.
     const RRect m = MonitorAt(p);
@@ -381,9 +381,9 @@ void CCaptureDlg::ShowPositionBox(const std::string& text, const RPoint& p) {
     positionWindow.show();
 }
 
-void CCaptureDlg::HidePositionBox() { positionWindow.hide(); }
+void CCaptureOverlay::HidePositionBox() { positionWindow.hide(); }
 
-void CCaptureDlg::ArmFinishTimer() {
+void CCaptureOverlay::ArmFinishTimer() {
     finishTimer.disconnect();
     finishTimer = Glib::signal_timeout().connect(
         [this] {
@@ -393,7 +393,7 @@ void CCaptureDlg::ArmFinishTimer() {
         150);
 }
 
-RPoint CCaptureDlg::GetCursorPos() const {
+RPoint CCaptureOverlay::GetCursorPos() const {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     double x = 0, y = 0;
@@ -401,7 +401,7 @@ RPoint CCaptureDlg::GetCursorPos() const {
     return DevicePoint(x, y);
 }
 
-void CCaptureDlg::UpdateCursor() {
+void CCaptureOverlay::UpdateCursor() {
     Glib::RefPtr<Gdk::Window> w = get_window();
     if (!w) return;
     const char* chosen = controller.OnSetCursor();
@@ -429,7 +429,7 @@ void CCaptureDlg::UpdateCursor() {
     currentCursor = name;
 }
 
-bool CCaptureDlg::on_button_press_event(GdkEventButton* event) {
+bool CCaptureOverlay::on_button_press_event(GdkEventButton* event) {
     const RPoint p = DevicePoint(event->x_root, event->y_root);
     if (event->button == 1) {
         if (event->type == GDK_BUTTON_PRESS) {
@@ -442,7 +442,7 @@ bool CCaptureDlg::on_button_press_event(GdkEventButton* event) {
     return true;
 }
 
-bool CCaptureDlg::on_button_release_event(GdkEventButton* event) {
+bool CCaptureOverlay::on_button_release_event(GdkEventButton* event) {
     const RPoint p = DevicePoint(event->x_root, event->y_root);
     if (event->button == 1) {
         controller.OnLButtonUp(p);
@@ -453,7 +453,7 @@ bool CCaptureDlg::on_button_release_event(GdkEventButton* event) {
     return true;
 }
 
-bool CCaptureDlg::on_motion_notify_event(GdkEventMotion* event) {
+bool CCaptureOverlay::on_motion_notify_event(GdkEventMotion* event) {
     const RPoint p = DevicePoint(event->x_root, event->y_root);
     panel.UpdateAt(p);
     controller.OnMouseMove(p);
@@ -461,7 +461,7 @@ bool CCaptureDlg::on_motion_notify_event(GdkEventMotion* event) {
     return true;
 }
 
-void CCaptureDlg::OnKey(unsigned keyval) {
+void CCaptureOverlay::OnKey(unsigned keyval) {
     if (!running) return;
     if (controller.OnKeyDown(keyval)) {
         AfterInput();
@@ -472,7 +472,7 @@ void CCaptureDlg::OnKey(unsigned keyval) {
         EndDialog(IDCANCEL, RRect{});
 }
 
-bool CCaptureDlg::on_key_press_event(GdkEventKey* event) {
+bool CCaptureOverlay::on_key_press_event(GdkEventKey* event) {
     OnKey(event->keyval);
     return true;
 }

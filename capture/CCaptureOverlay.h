@@ -2,8 +2,8 @@
 // as it was when the object was constructed, and lets the user select, adjust and confirm a
 // rectangle of it.
 //
-//   CCaptureDlg dlg;                 // freezes the screen now
-//   if (dlg.DoModal() == CCaptureDlg::IDOK) {  // a nested main loop until the user is done
+//   CCaptureOverlay dlg;                 // freezes the screen now
+//   if (dlg.DoModal() == CCaptureOverlay::IDOK) {  // a nested main loop until the user is done
 //       RRect r; dlg.GetResultRect(&r);
 //       cairo_surface_t* frozen = dlg.GetSnapshotDC();  // valid while dlg lives
 //   }
@@ -21,13 +21,13 @@
 #include <string>
 
 #include "CCaptureController.h"
-#include "CCaptureInfoDlg.h"
+#include "CCaptureInfoPanel.h"
 #include "ICaptureView.h"
 #include "ITrackerWindow.h"
 #include "REdit.h"
 #include "RScreenSnapshot.h"
 
-class CCaptureDlg : public Gtk::Window, public ICaptureView, public ITrackerWindow {
+class CCaptureOverlay : public Gtk::Window, public ICaptureView, public ITrackerWindow {
 public:
     // The position box's smallest size in dialog units; it grows to fit the largest numbers
     // of the covered desktop.
@@ -37,8 +37,8 @@ public:
     static constexpr double dimAlpha = 0.4;
 
     // Takes the snapshot of the whole desktop (every monitor) at once. GTK must be initialised.
-    CCaptureDlg();
-    ~CCaptureDlg() override;
+    CCaptureOverlay();
+    ~CCaptureOverlay() override;
 
     // Shows the overlay and runs until the user confirms (IDOK) or leaves (IDCANCEL). Returns
     // IDCANCEL at once when GDK does not run on an X display.
@@ -103,7 +103,7 @@ private:
     RRect MonitorAt(const RPoint& p) const;
 
     RScreenSnapshot snapshot;
-    CCaptureInfoDlg panel;
+    CCaptureInfoPanel panel;
     int screenWidth = 0;  // device pixels
     int screenHeight = 0;
     CCaptureController controller;
