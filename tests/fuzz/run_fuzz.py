@@ -49,8 +49,8 @@ def main():
     args = ap.parse_args()
     only = set(args.only.split())
     findings = 0
-    for spec in args.targets:
-        name, _, rest = spec.partition("=")
+    for target in args.targets:
+        name, _, rest = target.partition("=")
         exe, _, seeds = rest.partition(":")
         if only and name not in only:
             continue
