@@ -233,9 +233,8 @@ void CMainFrame::HookTray(CTrayRules::Kind kind) {
             m_pNotifierShell = std::make_unique<RStatusNotifierShell>(
                 RMenuResource::Menu(RMenuResource::IDR_TRAYMENU).front());
             // A command chosen in the host's menu reaches the frame from the main loop.
-            m_pNotifierShell->signal_command().connect([this](int command) {
-                RMessageQueue::Post(*this, [this, command] { OnCommand(command); });
-            });
+            m_pNotifierShell->signal_command().connect(
+                [this](int command) { PostCommand(command); });
         }
         shell = m_pNotifierShell.get();
     } else {
