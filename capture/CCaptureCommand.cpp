@@ -12,6 +12,7 @@
 #include "ICaptureOutput.h"
 #include "IJpegErrorReporter.h"
 #include "RBitmap.h"
+#include "RCairoSurfacePtr.h"
 #include "RJpegMessageBox.h"
 #include "RJpegWriter.h"
 #include "RProfileKeys.h"
@@ -19,11 +20,6 @@
 #include "RStrings.h"
 
 namespace {
-
-struct SurfaceUnref {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceUnref>;
 
 // Keeps the snapshot alive for as long as a crop shares its pixels.
 const cairo_user_data_key_t kSnapshotKey = {0};
@@ -176,7 +172,7 @@ bool CCaptureCommand::Deliver(cairo_surface_t* snapshot, const RRect& rect) {
     const CCaptureSettings settings = ReadSettings(m_profile);
     if (!settings.bToFile && !settings.bToClipboard) return false;
 
-    SurfacePtr crop(Crop(snapshot, rect));
+    RCairoSurfacePtr crop(Crop(snapshot, rect));
     if (!crop) return false;
 
     // The file is encoded on the worker while the clipboard takes its copy and the notice is

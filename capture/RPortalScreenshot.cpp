@@ -8,32 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "RCairoSurfacePtr.h"
+#include "RGLibPtr.h"
+
 namespace {
 
 constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
-
-struct GObjectUnref {
-    void operator()(gpointer p) const { g_object_unref(p); }
-};
-struct ContextUnref {
-    void operator()(GMainContext* c) const { g_main_context_unref(c); }
-};
-struct VariantUnref {
-    void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-struct ErrorFree {
-    void operator()(GError* e) const { g_error_free(e); }
-};
-struct SurfaceDestroy {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using RConnection = std::unique_ptr<GDBusConnection, GObjectUnref>;
-using RFile = std::unique_ptr<GFile, GObjectUnref>;
-using RVariant = std::unique_ptr<GVariant, VariantUnref>;
-using RError = std::unique_ptr<GError, ErrorFree>;
-using RSurface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 
 // Makes context the thread's default for as long as it lives, so that the signal subscriptions
 // and time-outs made meanwhile are dispatched there, and only there.
@@ -48,7 +30,7 @@ public:
     GMainContext* get() const { return context.get(); }
 
 private:
-    std::unique_ptr<GMainContext, ContextUnref> context;
+    RGMainContextPtr context;
 };
 
 // What the Response signal said, and whether it came.
@@ -123,8 +105,8 @@ cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length) {
 }
 
 // Reads the picture file at uri once, removes it, and returns it as an opaque RGB24 surface.
-RSurface LoadPicture(const std::string& uri) {
-    RFile file(g_file_new_for_uri(uri.c_str()));
+RCairoSurfacePtr LoadPicture(const std::string& uri) {
+    RGObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
     if (!g_file_is_native(file.get())) return nullptr;
     char* contents = nullptr;
     gsize length = 0;
@@ -135,12 +117,12 @@ RSurface LoadPicture(const std::string& uri) {
     if (!read) return nullptr;
     std::unique_ptr<char, decltype(&g_free)> owned(contents, g_free);
     PngSource source{contents, length};
-    RSurface png(cairo_image_surface_create_from_png_stream(ReadPng, &source));
+    RCairoSurfacePtr png(cairo_image_surface_create_from_png_stream(ReadPng, &source));
     if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     const int w = cairo_image_surface_get_width(png.get());
     const int h = cairo_image_surface_get_height(png.get());
     if (cairo_image_surface_get_format(png.get()) == CAIRO_FORMAT_RGB24) return png;
-    RSurface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    RCairoSurfacePtr picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     cairo_t* cr = cairo_create(picture.get());
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -157,7 +139,7 @@ RSurface LoadPicture(const std::string& uri) {
 RPortalScreenshot::Result RPortalScreenshot::Take(cairo_surface_t** picture, int timeoutMs) {
     *picture = nullptr;
     RPrivateContext context;
-    RConnection bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    RGObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus) return Result::kNoService;
 
     static std::atomic<unsigned> serial{0};
@@ -173,11 +155,11 @@ RPortalScreenshot::Result RPortalScreenshot::Take(cairo_surface_t** picture, int
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
     g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
     GError* rawError = nullptr;
-    RVariant reply(g_dbus_connection_call_sync(
+    RGVariantPtr reply(g_dbus_connection_call_sync(
         bus.get(), kPortalName, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
         g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
         timeoutMs, nullptr, &rawError));
-    RError error(rawError);
+    RGErrorPtr error(rawError);
     if (!reply) return IsNoServiceError(error.get()) ? Result::kNoService : Result::kRefused;
     const gchar* handle = nullptr;
     g_variant_get(reply.get(), "(&o)", &handle);
@@ -208,7 +190,7 @@ RPortalScreenshot::Result RPortalScreenshot::Take(cairo_surface_t** picture, int
         return Result::kNoService;
     }
     if (answer.response != 0 || answer.uri.empty()) return Result::kRefused;
-    RSurface loaded = LoadPicture(answer.uri);
+    RCairoSurfacePtr loaded = LoadPicture(answer.uri);
     if (!loaded) return Result::kFailed;
     *picture = loaded.release();
     return Result::kOk;

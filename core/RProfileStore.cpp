@@ -12,22 +12,9 @@
 #include <ctime>
 #include <memory>
 
+#include "RGLibPtr.h"
+
 namespace {
-
-struct KeyFileDeleter {
-    void operator()(GKeyFile* k) const { g_key_file_free(k); }
-};
-using KeyFilePtr = std::unique_ptr<GKeyFile, KeyFileDeleter>;
-
-struct ErrorDeleter {
-    void operator()(GError* e) const { g_error_free(e); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
-
-struct GFreeDeleter {
-    void operator()(void* p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 
 class Fd {
 public:
@@ -58,10 +45,10 @@ LoadResult Load(const std::string& path, GKeyFile* key) {
     gsize size = 0;
     GError* failure = nullptr;
     if (!g_file_get_contents(path.c_str(), &raw, &size, &failure)) {
-        ErrorPtr error(failure);
+        RGErrorPtr error(failure);
         return error->code == G_FILE_ERROR_NOENT ? LoadResult::Missing : LoadResult::Unreadable;
     }
-    GCharPtr contents(raw);
+    RGCharPtr contents(raw);
     const char* data = contents.get();
     if (size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
         data += 3;
@@ -69,7 +56,7 @@ LoadResult Load(const std::string& path, GKeyFile* key) {
     }
     if (g_key_file_load_from_data(key, data, size, G_KEY_FILE_KEEP_COMMENTS, &failure))
         return LoadResult::Ok;
-    ErrorPtr error(failure);
+    RGErrorPtr error(failure);
     return LoadResult::Corrupt;
 }
 
@@ -92,7 +79,7 @@ void SyncDirectory(const std::string& dir) {
 }
 
 std::string Directory(const std::string& path) {
-    GCharPtr dir(g_path_get_dirname(path.c_str()));
+    RGCharPtr dir(g_path_get_dirname(path.c_str()));
     return dir.get();
 }
 
@@ -101,7 +88,7 @@ std::string Directory(const std::string& path) {
 std::string LinkTarget(const std::string& path) {
     std::string target = path;
     for (int hops = 0; hops < 40; ++hops) {
-        GCharPtr link(g_file_read_link(target.c_str(), nullptr));
+        RGCharPtr link(g_file_read_link(target.c_str(), nullptr));
         if (!link) break;
         target = g_path_is_absolute(link.get()) ? std::string(link.get())
                                                 : Directory(target) + "/" + link.get();
@@ -113,7 +100,7 @@ std::string LinkTarget(const std::string& path) {
 // the write lock, so no other write's temporary file is in progress.
 void RemoveStaleTemporaries(const std::string& path) {
     const std::string dir = Directory(path);
-    GCharPtr base(g_path_get_basename(path.c_str()));
+    RGCharPtr base(g_path_get_basename(path.c_str()));
     const std::string prefix = std::string(base.get()) + ".";
     GDir* folder = g_dir_open(dir.c_str(), 0, nullptr);
     if (!folder) return;
@@ -148,22 +135,22 @@ std::string CorruptName(const std::string& path) {
 RProfileStore::RProfileStore(std::string path) : m_strPath(std::move(path)) {}
 
 std::string RProfileStore::DefaultPath(const std::string& registryKey, const std::string& appName) {
-    GCharPtr path(g_build_filename(g_get_user_config_dir(), registryKey.c_str(), appName.c_str(),
-                                   "profile.ini", nullptr));
+    RGCharPtr path(g_build_filename(g_get_user_config_dir(), registryKey.c_str(), appName.c_str(),
+                                    "profile.ini", nullptr));
     return path.get();
 }
 
 std::string RProfileStore::GetProfileString(const std::string& section, const std::string& key,
                                             const std::string& def) const {
-    KeyFilePtr file(g_key_file_new());
+    RGKeyFilePtr file(g_key_file_new());
     if (Load(m_strPath, file.get()) != LoadResult::Ok) return def;
-    GCharPtr value(g_key_file_get_string(file.get(), section.c_str(), key.c_str(), nullptr));
+    RGCharPtr value(g_key_file_get_string(file.get(), section.c_str(), key.c_str(), nullptr));
     return value ? std::string(value.get()) : def;
 }
 
 int RProfileStore::GetProfileInt(const std::string& section, const std::string& key,
                                  int def) const {
-    KeyFilePtr file(g_key_file_new());
+    RGKeyFilePtr file(g_key_file_new());
     if (Load(m_strPath, file.get()) != LoadResult::Ok) return def;
     GError* raw = nullptr;
     const gint value = g_key_file_get_integer(file.get(), section.c_str(), key.c_str(), &raw);
@@ -198,7 +185,7 @@ bool RProfileStore::Write(const std::string& section, const std::string& key,
     const std::string target = LinkTarget(m_strPath);
     const std::string targetDir = Directory(target);
     RemoveStaleTemporaries(target);
-    KeyFilePtr file(g_key_file_new());
+    RGKeyFilePtr file(g_key_file_new());
     switch (Load(target, file.get())) {
         case LoadResult::Ok:
         case LoadResult::Missing:
@@ -214,13 +201,13 @@ bool RProfileStore::Write(const std::string& section, const std::string& key,
     if (text) {
         // The file format needs UTF-8; a value that is not is stored with its bad bytes replaced
         // rather than making the whole profile unreadable.
-        GCharPtr valid(g_utf8_make_valid(text->c_str(), static_cast<gssize>(text->size())));
+        RGCharPtr valid(g_utf8_make_valid(text->c_str(), static_cast<gssize>(text->size())));
         g_key_file_set_string(file.get(), section.c_str(), key.c_str(), valid.get());
     } else {
         g_key_file_set_integer(file.get(), section.c_str(), key.c_str(), *number);
     }
     gsize size = 0;
-    GCharPtr data(g_key_file_to_data(file.get(), &size, nullptr));
+    RGCharPtr data(g_key_file_to_data(file.get(), &size, nullptr));
     if (!data) return false;
 
     std::string temp = target + ".XXXXXX";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "RGLibPtr.h"
+
 class RSingleInstance {
 public:
     // Called in the first instance, from its main loop, once for each later start, with that
@@ -41,9 +43,6 @@ private:
     static int OnCommandLine(GApplication* app, GApplicationCommandLine* line, gpointer self);
     int Launch(GApplicationCommandLine* line);
 
-    struct Unref {
-        void operator()(GApplication* app) const { g_object_unref(app); }
-    };
-    std::unique_ptr<GApplication, Unref> m_app;
+    RGObjectPtr<GApplication> m_app;
     LaunchHandler m_handler;
 };

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "RCairoSurfacePtr.h"
+
 class RBitmap {
 public:
     // An empty bitmap (no pixels).
@@ -60,16 +62,12 @@ public:
     void SetColour(unsigned index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 private:
-    struct SurfaceUnref {
-        void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-    };
-
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
     std::size_t stride = 0;
     std::uint8_t* pixels = nullptr;
     std::unique_ptr<std::uint8_t[]> owned;
-    std::unique_ptr<cairo_surface_t, SurfaceUnref> surface;
+    RCairoSurfacePtr surface;
     std::vector<std::uint8_t> colourTable;
 };
