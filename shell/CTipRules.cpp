@@ -47,8 +47,11 @@ std::string Lower(std::string s) {
 // when it is no entity this reader knows.
 std::string Entity(const std::string& html, size_t i, size_t* end) {
     *end = i + 1;
-    const size_t semi = html.find(';', i);
-    if (semi == std::string::npos || semi - i > 10) return "&";
+    // Entity names are short: the ';' is looked for in the next few characters only, so a text
+    // full of '&' stays linear.
+    const size_t near = html.substr(i, 11).find(';');
+    if (near == std::string::npos) return "&";
+    const size_t semi = i + near;
     const std::string name = html.substr(i + 1, semi - i - 1);
     gunichar c = 0;
     if (name.size() > 1 && name[0] == '#') {
@@ -96,6 +99,7 @@ void AppendEscaped(std::string& out, const std::string& text) {
 std::string NotificationBody(const std::string& html) {
     std::string out;
     std::vector<std::string> open;  // the kept tags still open, innermost last
+    std::string lower;              // html in lower case, made when first needed
     bool space = false;             // white space seen since the last text
     auto newline = [&] {
         while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -129,7 +133,8 @@ std::string NotificationBody(const std::string& html) {
             }
             i = j < html.size() ? j + 1 : html.size();
             if (!closing && (name == "script" || name == "style")) {
-                const size_t end = Lower(html).find("</" + name, i);
+                if (lower.empty()) lower = Lower(html);  // once, however many such elements
+                const size_t end = lower.find("</" + name, i);
                 i = end == std::string::npos ? html.size() : html.find('>', end);
                 i = i == std::string::npos ? html.size() : i + 1;
                 continue;
