@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "RGLibPtr.h"
+
 std::string CCaptureSaveAs::WithDefaultExtension(const std::string& path) {
     if (path.empty()) return path;
     const std::string::size_type slash = path.find_last_of('/');
@@ -18,7 +20,7 @@ bool CCaptureSaveAs::Copy(const std::string& from, const std::string& to) {
     gchar* raw = nullptr;
     gsize length = 0;
     if (!g_file_get_contents(from.c_str(), &raw, &length, nullptr)) return false;
-    std::unique_ptr<gchar, decltype(&g_free)> contents(raw, &g_free);
+    RGCharPtr contents(raw);
     // Written beside the target and renamed over it: all or nothing.
     return g_file_set_contents(to.c_str(), contents.get(), static_cast<gssize>(length), nullptr) !=
            FALSE;

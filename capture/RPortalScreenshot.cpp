@@ -115,7 +115,7 @@ RCairoSurfacePtr LoadPicture(const std::string& uri) {
     // The file holds a picture of the whole screen: it does not stay behind, read or not.
     g_file_delete(file.get(), nullptr, nullptr);
     if (!read) return nullptr;
-    std::unique_ptr<char, decltype(&g_free)> owned(contents, g_free);
+    RGCharPtr owned(contents);
     PngSource source{contents, length};
     RCairoSurfacePtr png(cairo_image_surface_create_from_png_stream(ReadPng, &source));
     if (cairo_surface_status(png.get()) != CAIRO_STATUS_SUCCESS) return nullptr;

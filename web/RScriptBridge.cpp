@@ -10,6 +10,7 @@
 #include "CKSExternal.h"
 #include "RBridgeOrigin.h"
 #include "RBridgeRequest.h"
+#include "RGLibPtr.h"
 #include "RHtmlView.h"
 #include "RResources.h"
 
@@ -117,8 +118,7 @@ void Finish(WebKitURISchemeRequest* request, const std::string& origin, const st
 
 // The request body, or false when there is none or it is longer than a request may be.
 bool ReadBody(WebKitURISchemeRequest* request, std::string* body) {
-    std::unique_ptr<GInputStream, decltype(&g_object_unref)> stream(
-        webkit_uri_scheme_request_get_http_body(request), &g_object_unref);
+    RGObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
     if (!stream) return false;
     std::vector<char> buffer(64 * 1024);
     for (;;) {

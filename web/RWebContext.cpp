@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "RGLibPtr.h"
 #include "RStrings.h"
 
 namespace {
@@ -11,8 +12,7 @@ namespace {
 WebKitWebContext* g_context = nullptr;
 
 std::string Under(const char* base) {
-    std::unique_ptr<gchar, decltype(&g_free)> path(
-        g_build_filename(base, RStrings::Get(AFX_IDS_APP_TITLE).c_str(), nullptr), &g_free);
+    RGCharPtr path(g_build_filename(base, RStrings::Get(AFX_IDS_APP_TITLE).c_str(), nullptr));
     return path.get();
 }
 
@@ -34,8 +34,7 @@ bool RWebContext::Create() {
     g_context = webkit_web_context_new_with_website_data_manager(manager);
     // Logins survive a restart: cookies go to a database in the data folder, not to memory.
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
-    std::unique_ptr<gchar, decltype(&g_free)> store(
-        g_build_filename(data.c_str(), "cookies.sqlite", nullptr), &g_free);
+    RGCharPtr store(g_build_filename(data.c_str(), "cookies.sqlite", nullptr));
     webkit_cookie_manager_set_persistent_storage(cookies, store.get(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
